@@ -1,0 +1,116 @@
+// Integer arithmetic that wraps to the width of the element type without
+// undefined behaviour, the one checked integer division, and the one
+// float-to-int conversion. Every vector, matrix and image operation whose
+// integer results wrap goes through these, so the sanitizers stay quiet.
+#ifndef CORVANE_SUPPORT_ARITHMETIC_H
+#define CORVANE_SUPPORT_ARITHMETIC_H
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "support/matherror.h"
+
+namespace arithmetic_detail {
+// Narrow types promote to int, where unsigned short products overflow: work in
+// at least unsigned int, whose arithmetic is modular by definition.
+template <typename T>
+using Wide = std::conditional_t<(sizeof(T) < sizeof(unsigned int)), unsigned int, std::make_unsigned_t<T>>;
+
+template <typename T>
+constexpr bool isWrapping = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+}  // namespace arithmetic_detail
+
+template <typename T>
+constexpr T wrapAdd(T a, T b) {
+  if constexpr (arithmetic_detail::isWrapping<T>) {
+    using W = arithmetic_detail::Wide<T>;
+    return static_cast<T>(static_cast<W>(a) + static_cast<W>(b));
+  } else {
+    return a + b;
+  }
+}
+
+template <typename T>
+constexpr T wrapSub(T a, T b) {
+  if constexpr (arithmetic_detail::isWrapping<T>) {
+    using W = arithmetic_detail::Wide<T>;
+    return static_cast<T>(static_cast<W>(a) - static_cast<W>(b));
+  } else {
+    return a - b;
+  }
+}
+
+template <typename T>
+constexpr T wrapMul(T a, T b) {
+  if constexpr (arithmetic_detail::isWrapping<T>) {
+    using W = arithmetic_detail::Wide<T>;
+    return static_cast<T>(static_cast<W>(a) * static_cast<W>(b));
+  } else {
+    return a * b;
+  }
+}
+
+template <typename T>
+constexpr T wrapNeg(T a) {
+  if constexpr (arithmetic_detail::isWrapping<T>) {
+    using W = arithmetic_detail::Wide<T>;
+    return static_cast<T>(W(0) - static_cast<W>(a));
+  } else {
+    return -a;
+  }
+}
+
+// Integer and bool division refuses a zero divisor with MathError; the minimum
+// divided by -1 wraps to the minimum. Floating division is left to IEEE rules.
+template <typename T>
+T checkedDiv(T a, T b, const char* where) {
+  if constexpr (std::is_integral_v<T>) {
+    if (b == T(0)) {
+      MathError error;
+      error.setWhere(where);
+      error.setWhat("Division by zero");
+      throw error;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+      return a;
+    } else if constexpr (std::is_signed_v<T>) {
+      if (b == T(-1)) return wrapNeg(a);
+      return static_cast<T>(a / b);
+    } else {
+      return static_cast<T>(a / b);
+    }
+  } else {
+    return a / b;
+  }
+}
+
+template <typename T>
+T checkedMod(T a, T b, const char* where) {
+  static_assert(std::is_integral_v<T>, "checkedMod is for integer types");
+  if (b == T(0)) {
+    MathError error;
+    error.setWhere(where);
+    error.setWhat("Division by zero");
+    throw error;
+  }
+  if constexpr (std::is_signed_v<T>) {
+    if (b == T(-1)) return T(0);
+  }
+  return static_cast<T>(a % b);
+}
+
+// NaN gives 0; after truncation toward zero, values beyond the int range
+// saturate at its limits. Any narrower cut a caller wants happens after this.
+template <typename F>
+int floatToInt(F x) {
+  static_assert(std::is_floating_point_v<F>, "floatToInt takes a floating value");
+  if (std::isnan(x)) return 0;
+  const F t = std::trunc(x);
+  if (t >= static_cast<F>(2147483648.0L)) return INT_MAX;
+  if (t < static_cast<F>(-2147483648.0L)) return INT_MIN;
+  return static_cast<int>(t);
+}
+
+#endif

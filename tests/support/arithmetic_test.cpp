@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
+
+#include "support/arithmetic.h"
+
+namespace {
+
+TEST(Arithmetic, WrapsWithoutUndefinedBehaviour) {
+  EXPECT_EQ(wrapAdd<char>(127, 1), -128);
+  EXPECT_EQ(wrapSub<unsigned char>(0, 1), 255);
+  EXPECT_EQ(wrapMul<unsigned short>(65535, 65535), 1);
+  EXPECT_EQ(wrapMul<short>(-32768, -1), -32768);
+  EXPECT_EQ(wrapAdd<int>(INT_MAX, 1), INT_MIN);
+  EXPECT_EQ(wrapSub<int>(INT_MIN, 1), INT_MAX);
+  EXPECT_EQ(wrapMul<int>(INT_MAX, 2), -2);
+  EXPECT_EQ(wrapNeg<int>(INT_MIN), INT_MIN);
+  EXPECT_EQ(wrapNeg<unsigned int>(1u), UINT_MAX);
+  EXPECT_EQ(wrapAdd<unsigned int>(UINT_MAX, 2u), 1u);
+}
+
+TEST(Arithmetic, CheckedDivision) {
+  EXPECT_EQ(checkedDiv<int>(INT_MIN, -1, "w"), INT_MIN);
+  EXPECT_EQ(checkedDiv<char>(-128, -1, "w"), -128);
+  EXPECT_EQ(checkedDiv<int>(-7, 2, "w"), -3);
+  EXPECT_EQ(checkedDiv<bool>(true, true, "w"), true);
+  EXPECT_EQ(checkedMod<int>(INT_MIN, -1, "w"), 0);
+  for (auto divide : {+[] { checkedDiv<int>(1, 0, "int f()"); }, +[] { checkedDiv<bool>(true, false, "int f()"); },
+                      +[] { checkedDiv<unsigned char>(1, 0, "int f()"); }, +[] { checkedMod<short>(1, 0, "int f()"); }}) {
+    try {
+      divide();
+      ADD_FAILURE() << "no error";
+    } catch (const MathError& e) {
+      EXPECT_EQ(e.getWhat(), "Division by zero");
+      EXPECT_EQ(e.getWhere(), "int f()");
+    }
+  }
+  EXPECT_TRUE(std::isinf(checkedDiv(1.0f, 0.0f, "w")));
+}
+
+TEST(Arithmetic, FloatToInt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double in;
+    int out;
+  } cases[] = {{std::nan(""), 0}, {inf, INT_MAX}, {-inf, INT_MIN}, {1e10, INT_MAX}, {-1e10, INT_MIN},
+               {2.9, 2},          {-2.9, -2},     {2147483647.9, INT_MAX}, {-2147483648.9, INT_MIN}};
+  for (const auto& c : cases) EXPECT_EQ(floatToInt(c.in), c.out) << c.in;
+  EXPECT_EQ(floatToInt(3e9f), INT_MAX);
+  EXPECT_EQ(floatToInt(-2147483648.0f), INT_MIN);
+  EXPECT_EQ(floatToInt(1e30L), INT_MAX);
+  EXPECT_EQ(floatToInt(-1e30L), INT_MIN);
+  EXPECT_EQ(floatToInt(std::nanf("")), 0);
+}
+
+}  // namespace
