@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "support/matherror.h"
+#include "support/raise.h"
 
 namespace arithmetic_detail {
 // Narrow types promote to int, where unsigned short products overflow: work in
@@ -67,12 +68,7 @@ constexpr T wrapNeg(T a) {
 template <typename T>
 T checkedDiv(T a, T b, const char* where) {
   if constexpr (std::is_integral_v<T>) {
-    if (b == T(0)) {
-      MathError error;
-      error.setWhere(where);
-      error.setWhat("Division by zero");
-      throw error;
-    }
+    if (b == T(0)) raise<MathError>(where, "Division by zero");
     if constexpr (std::is_same_v<T, bool>) {
       return a;
     } else if constexpr (std::is_signed_v<T>) {
@@ -89,12 +85,7 @@ T checkedDiv(T a, T b, const char* where) {
 template <typename T>
 T checkedMod(T a, T b, const char* where) {
   static_assert(std::is_integral_v<T>, "checkedMod is for integer types");
-  if (b == T(0)) {
-    MathError error;
-    error.setWhere(where);
-    error.setWhat("Division by zero");
-    throw error;
-  }
+  if (b == T(0)) raise<MathError>(where, "Division by zero");
   if constexpr (std::is_signed_v<T>) {
     if (b == T(-1)) return T(0);
   }
