@@ -1,0 +1,227 @@
+#include "linalg/vremimatrix.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "support/arithmetic.h"
+#include "support/raise.h"
+#include "support/sizeerror.h"
+
+
+// ---------------------------------------------------------------- storage
+
+template <typename T>
+Matrix<T>::Matrix() : size1(0), size2(0), rows(nullptr), owner(false) {}
+
+template <typename T>
+Matrix<T>::Matrix(int n, int p, bool flag) : size1(0), size2(0), rows(nullptr), owner(flag) {
+  Matrix<T>::setSize(n, p, flag);
+}
+
+template <typename T>
+Matrix<T>::Matrix(const Matrix<T>& m) : size1(0), size2(0), rows(nullptr), owner(false) {
+  Matrix<T>::setSize(m.size1, m.size2, m.owner);
+  try {
+    for (int i = 0; i < size1; i++) rows[i] = m.rows[i];
+  } catch (...) {
+    // A throwing constructor runs no destructor.
+    release();
+    throw;
+  }
+}
+
+template <typename T>
+Matrix<T>::Matrix(const Vector<T>& v, bool flag) : size1(0), size2(0), rows(nullptr), owner(false) {
+  const int n = v.getSize();
+  try {
+    if (flag) {
+      Matrix<T>::setSize(1, n, false);
+      rows[0] = v;
+    } else {
+      Matrix<T>::setSize(n, 1, false);
+      for (int i = 0; i < n; i++) rows[i][0] = v[i];
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+template <typename T>
+Matrix<T>::~Matrix() {
+  release();
+}
+
+template <typename T>
+void Matrix<T>::release() {
+  if (owner && size1 > 0 && rows != nullptr && rows[0].data() != nullptr) delete[] rows[0].data();
+  delete[] rows;
+}
+
+template <typename T>
+void Matrix<T>::clear() {
+  release();
+  size1 = 0;
+  size2 = 0;
+  rows = nullptr;
+  owner = false;
+}
+
+template <typename T>
+void Matrix<T>::setSize(int n, int p, bool flag) {
+  if (n == size1 && p == size2) return;
+  if (flag && n > 0) {
+    const std::int64_t count = static_cast<std::int64_t>(n) * p;
+    if (p < 0 || count > INT_MAX)
+      raise<SizeError>("void Matrix<T>::setSize(const int, const int, const bool)",
+                       "Invalid size for contiguous storage");
+  }
+  // Release first and sit in the empty state while allocating, so that an
+  // allocation failure never leaves the matrix pointing at freed storage.
+  clear();
+  std::unique_ptr<Vector<T>[]> newRows;
+  if (n > 0) newRows.reset(new Vector<T>[n]);
+  if (flag) {
+    if (n > 0) {
+      std::unique_ptr<T[]> block(new T[static_cast<std::size_t>(n) * static_cast<std::size_t>(p)]);
+      for (int i = 0; i < n; i++) newRows[i].setSize(p, block.get() + static_cast<std::size_t>(i) * p);
+      block.release();  // now held through row 0
+    }
+  } else {
+    for (int i = 0; i < n; i++) newRows[i].setSize(p, nullptr);
+  }
+  size1 = n;
+  size2 = p;
+  rows = newRows.release();
+  owner = flag;
+}
+
+template <typename T>
+void Matrix<T>::setSize(const Vector<int>& s) {
+  setSize(s[0], s[1], false);
+}
+
+template <typename T>
+Matrix<T>& Matrix<T>::operator=(const Matrix<T>& m) {
+  if (this == &m) return *this;
+  setSize(m.size1, m.size2, m.owner);
+  for (int i = 0; i < size1; i++) rows[i] = m.rows[i];
+  return *this;
+}
+
+template <typename T>
+void Matrix<T>::swap(Matrix<T>& m) {
+  std::swap(size1, m.size1);
+  std::swap(size2, m.size2);
+  std::swap(rows, m.rows);
+  std::swap(owner, m.owner);
+}
+
+template <typename T>
+void Matrix<T>::getSize(int& n, int& p) const {
+  n = size1;
+  p = size2;
+}
+
+template <typename T>
+int Matrix<T>::getSize(int k) const {
+  if (k == 1) return size1;
+  if (k == 2) return size2;
+  return 0;
+}
+
+template <typename T>
+Vector<int> Matrix<T>::getSize() const {
+  Vector<int> s(2);
+  s[0] = size1;
+  s[1] = size2;
+  return s;
+}
+
+// ---------------------------------------------------------------- access, fills
+
+template <typename T>
+void Matrix<T>::fill(T x) {
+  for (int i = 0; i < size1; i++) rows[i].fill(x);
+}
+
+template <typename T>
+void Matrix<T>::setZeros() {
+  fill(T(0));
+}
+
+template <typename T>
+void Matrix<T>::setOnes() {
+  fill(T(1));
+}
+
+template <typename T>
+void Matrix<T>::setZeros(int n, int p) {
+  setSize(n, p, false);
+  fill(T(0));
+}
+
+template <typename T>
+void Matrix<T>::setOnes(int n, int p) {
+  setSize(n, p, false);
+  fill(T(1));
+}
+
+template <typename T>
+void Matrix<T>::apply(T (*f)(T)) {
+  for (int i = 0; i < size1; i++) rows[i].apply(f);
+}
+
+template <typename T>
+bool Matrix<T>::operator==(const Matrix<T>& m) const {
+  if (size1 != m.size1 || size2 != m.size2) return false;
+  for (int i = 0; i < size1; i++)
+    if (rows[i] != m.rows[i]) return false;
+  return true;
+}
+
+template <typename T>
+template <typename U>
+Matrix<U> Matrix<T>::toType() const {
+  Matrix<U> r;
+  r.setSize(size1, size2, false);
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& src = rows[i];
+    Vector<U>& dst = r[i];
+    for (int j = 0; j < size2; j++) {
+      if constexpr (std::is_same_v<U, int> && std::is_floating_point_v<T>)
+        dst[j] = floatToInt(src[j]);
+      else
+        dst[j] = static_cast<U>(src[j]);
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------- instantiations
+
+template class Matrix<bool>;
+template class Matrix<char>;
+template class Matrix<unsigned char>;
+template class Matrix<short>;
+template class Matrix<unsigned short>;
+template class Matrix<int>;
+template class Matrix<unsigned int>;
+template class Matrix<float>;
+template class Matrix<double>;
+template class Matrix<long double>;
+
+template Matrix<float> Matrix<int>::toType<float>() const;
+template Matrix<double> Matrix<int>::toType<double>() const;
+template Matrix<long double> Matrix<int>::toType<long double>() const;
+template Matrix<int> Matrix<float>::toType<int>() const;
+template Matrix<double> Matrix<float>::toType<double>() const;
+template Matrix<long double> Matrix<float>::toType<long double>() const;
+template Matrix<int> Matrix<double>::toType<int>() const;
+template Matrix<float> Matrix<double>::toType<float>() const;
+template Matrix<long double> Matrix<double>::toType<long double>() const;
+template Matrix<int> Matrix<long double>::toType<int>() const;
+template Matrix<float> Matrix<long double>::toType<float>() const;
+template Matrix<double> Matrix<long double>::toType<double>() const;
