@@ -9,6 +9,21 @@
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
+namespace {
+
+// One step of a running sum of products in T's own arithmetic: bool is
+// or-of-ands, integers wrap, floating types round each operation (the build
+// forbids contraction into a fused multiply-add).
+template <typename T>
+inline T addProduct(T sum, T a, T b) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return sum || (a && b);
+  } else {
+    return wrapAdd(sum, wrapMul(a, b));
+  }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- storage
 
@@ -200,6 +215,92 @@ Matrix<U> Matrix<T>::toType() const {
   return r;
 }
 
+// ---------------------------------------------------------------- products
+
+template <typename T>
+Matrix<T> Matrix<T>::operator*(const Matrix<T>& b) const {
+  if (size2 != b.size1)
+    raise<SizeError>("Matrix<T> Matrix<T>::operator*(const Matrix&) const",
+                     "The dimensions of the two matrices are not compatible");
+  const int n = size1, m = size2, p = b.size2;
+  Matrix<T> c(n, p, owner);
+  c.fill(T(0));
+  // i-k-j order: the inner loop runs along contiguous rows of B and C, and
+  // every C[i][j] still takes its terms in increasing k, so the sums are the
+  // same bit for bit as in the textbook i-j-k order.
+  for (int i = 0; i < n; i++) {
+    T* ci = c.rows[i].data();
+    const Vector<T>& ai = rows[i];
+    for (int k = 0; k < m; k++) {
+      const T a = ai[k];
+      const T* bk = b.rows[k].data();
+      // The j iterations touch distinct elements of C, so running them in
+      // vector lanes changes no rounding.
+#pragma omp simd
+      for (int j = 0; j < p; j++) ci[j] = addProduct(ci[j], a, bk[j]);
+    }
+  }
+  return c;
+}
+
+template <typename T>
+void Matrix<T>::operator*=(const Matrix<T>& b) {
+  if (b.size1 != size2)
+    raise<SizeError>("void Matrix<T>::operator*=(const Matrix&)",
+                     "The dimensions of the two matrices are not compatible");
+  // B is only read while the product is formed, so B may be this matrix.
+  // The product already has this matrix's storage mode.
+  Matrix<T> prod = *this * b;
+  if (prod.size1 == size1 && prod.size2 == size2) {
+    for (int i = 0; i < size1; i++) rows[i] = prod.rows[i];
+    return;
+  }
+  // The shape changes: resize through the virtual setSize so that a derived
+  // class's rule applies, but keep the old storage aside until that succeeds,
+  // so that this matrix is unchanged on any exception.
+  Matrix<T> old;
+  swap(old);
+  owner = old.owner;  // an empty result keeps the mode too
+  try {
+    setSize(prod.size1, prod.size2, old.owner);
+  } catch (...) {
+    clear();
+    swap(old);
+    throw;
+  }
+  for (int i = 0; i < size1; i++) rows[i] = prod.rows[i];
+}
+
+template <typename T>
+Vector<T> Matrix<T>::operator*(const Vector<T>& v) const {
+  if (size2 != v.getSize())
+    raise<SizeError>("Vector<T> Matrix<T>::operator*(const Vector<T>&)",
+                     "Incompatible vector and matrix dimensions");
+  Vector<T> w(size1);
+  for (int i = 0; i < size1; i++) w[i] = rows[i].scalarProduct(v);
+  return w;
+}
+
+// ---------------------------------------------------------------- outer product
+
+// Declared with Vector<T>; defined here, where Matrix<T> is complete.
+template <typename T>
+Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
+  const int n = getSize(), p = v.getSize();
+  Matrix<T> m(n, p, false);
+  for (int i = 0; i < n; i++) {
+    const T x = (*this)[i];
+    Vector<T>& row = m[i];
+    for (int j = 0; j < p; j++) {
+      if constexpr (std::is_same_v<T, bool>)
+        row[j] = x && v[j];
+      else
+        row[j] = wrapMul(x, v[j]);
+    }
+  }
+  return m;
+}
+
 // ---------------------------------------------------------------- instantiations
 
 template class Matrix<bool>;
@@ -225,3 +326,14 @@ template Matrix<long double> Matrix<double>::toType<long double>() const;
 template Matrix<int> Matrix<long double>::toType<int>() const;
 template Matrix<float> Matrix<long double>::toType<float>() const;
 template Matrix<double> Matrix<long double>::toType<double>() const;
+
+template Matrix<bool> Vector<bool>::outerProduct(const Vector<bool>&) const;
+template Matrix<char> Vector<char>::outerProduct(const Vector<char>&) const;
+template Matrix<unsigned char> Vector<unsigned char>::outerProduct(const Vector<unsigned char>&) const;
+template Matrix<short> Vector<short>::outerProduct(const Vector<short>&) const;
+template Matrix<unsigned short> Vector<unsigned short>::outerProduct(const Vector<unsigned short>&) const;
+template Matrix<int> Vector<int>::outerProduct(const Vector<int>&) const;
+template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<unsigned int>&) const;
+template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
+template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
+template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;

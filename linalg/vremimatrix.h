@@ -62,6 +62,10 @@ public:
   template <typename U>
   Matrix<U> toType() const;
 
+  Matrix<T> operator*(const Matrix<T>& b) const;
+  void operator*=(const Matrix<T>& b);
+  Vector<T> operator*(const Vector<T>& v) const;
+
 protected:
   // Frees the block (held through row 0) and the rows array; touches no member.
   void release();
