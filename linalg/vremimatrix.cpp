@@ -1,5 +1,6 @@
 #include "linalg/vremimatrix.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -213,6 +214,107 @@ Matrix<U> Matrix<T>::toType() const {
     }
   }
   return r;
+}
+
+// ---------------------------------------------------------------- rows, columns, blocks
+
+template <typename T>
+Vector<T> Matrix<T>::getRow(int i) const {
+  assert(i >= 0 && i < size1);
+  return Vector<T>(rows[i]);
+}
+
+template <typename T>
+Vector<T> Matrix<T>::getColumn(int j) const {
+  Vector<T> v(size1);
+  for (int k = 0; k < size1; k++) v[k] = rows[k][j];
+  return v;
+}
+
+template <typename T>
+void Matrix<T>::getColumn(Vector<T>& v, int j) const {
+  v.setSize(size1, nullptr);
+  for (int k = 0; k < size1; k++) v[k] = rows[k][j];
+}
+
+template <typename T>
+void Matrix<T>::setRow(int i, const Vector<T>& v) {
+  assert(i >= 0 && i < size1);
+  if (&v == &rows[i]) return;
+  if (v.getSize() != size2)
+    raise<SizeError>("void Matrix<T>::setRow(const int,const Vector<T>&)",
+                     "Incompatible matrix row and vector dimensions");
+  Vector<T>& row = rows[i];
+  row.setSize(size2, nullptr);
+  for (int j = 0; j < size2; j++) row[j] = v[j];
+}
+
+template <typename T>
+void Matrix<T>::setColumn(int j, const Vector<T>& v) {
+  if (v.getSize() != size1)
+    raise<SizeError>("void Matrix<T>::setColumn(const int,const Vector<T>&)",
+                     "Incompatible matrix column and vector dimensions");
+  for (int k = 0; k < size1; k++) rows[k][j] = v[k];
+}
+
+template <typename T>
+void Matrix<T>::paste(int i, int j, const Matrix<T>& m) {
+  if (i < 0 || j < 0 || static_cast<std::int64_t>(i) + m.size1 > size1 ||
+      static_cast<std::int64_t>(j) + m.size2 > size2)
+    raise<SizeError>("void Matrix<T>::paste(...)", "Cannot paste matrix at specified position");
+  for (int r = 0; r < m.size1; r++) {
+    const Vector<T>& src = m.rows[r];
+    Vector<T>& dst = rows[i + r];
+    for (int c = 0; c < m.size2; c++) dst[j + c] = src[c];
+  }
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::copy(int r0, int r1, int c0, int c1) const {
+  const std::int64_t nr = static_cast<std::int64_t>(r1) - r0 + 1;
+  const std::int64_t nc = static_cast<std::int64_t>(c1) - c0 + 1;
+  if (nr < 0 || nc < 0 || nr > INT_MAX || nc > INT_MAX)
+    raise<SizeError>("Matrix<T> Matrix<T>::copy(...) const", "Invalid block bounds");
+  Matrix<T> b(static_cast<int>(nr), static_cast<int>(nc), owner);
+  for (int r = 0; r < nr; r++) {
+    const Vector<T>& src = rows[r0 + r];
+    Vector<T>& dst = b.rows[r];
+    for (int c = 0; c < nc; c++) dst[c] = src[c0 + c];
+  }
+  return b;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::transpose() const {
+  Matrix<T> t(size2, size1, owner);
+  for (int r = 0; r < size1; r++) {
+    const Vector<T>& src = rows[r];
+    for (int c = 0; c < size2; c++) t.rows[c][r] = src[c];
+  }
+  return t;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::cat() const {
+  const std::int64_t count = static_cast<std::int64_t>(size1) * size2;
+  if (count > INT_MAX)
+    raise<SizeError>("Vector<T> Matrix<T>::cat() const", "Too many elements for one vector");
+  Vector<T> v(static_cast<int>(count));
+  // Row i goes at i * size2, so only a row longer than size2 can run past the end.
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& row = rows[i];
+    const std::int64_t at = static_cast<std::int64_t>(i) * size2;
+    if (at + row.getSize() > count)
+      raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
+    for (int j = 0; j < row.getSize(); j++) v[static_cast<int>(at) + j] = row[j];
+  }
+  return v;
+}
+
+template <typename T>
+void Matrix<T>::swapRows(int i, int k) {
+  assert(i >= 0 && i < size1 && k >= 0 && k < size1);
+  rows[i].swap(rows[k]);
 }
 
 // ---------------------------------------------------------------- products

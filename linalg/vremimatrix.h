@@ -62,6 +62,25 @@ public:
   template <typename U>
   Matrix<U> toType() const;
 
+  // Rows, columns and blocks. Row and column numbers are not tested; only the
+  // dimension agreements are, before anything changes. Matrix results take
+  // this matrix's storage mode and are plain matrices.
+  Vector<T> getRow(int i) const;
+  Vector<T> getColumn(int j) const;
+  // Resizes v to size1 without data first, so a reused vector allocates nothing.
+  void getColumn(Vector<T>& v, int j) const;
+  void setRow(int i, const Vector<T>& v);
+  void setColumn(int j, const Vector<T>& v);
+  // Offsets i (row) and j (column) of the block's top-left corner.
+  void paste(int i, int j, const Matrix<T>& m);
+  // Rows r0..r1 and columns c0..c1, both corners inclusive.
+  Matrix<T> copy(int r0, int r1, int c0, int c1) const;
+  Matrix<T> transpose() const;
+  // The rows one after another in one vector.
+  Vector<T> cat() const;
+  // Constant time in per-row storage; element exchange in contiguous storage.
+  void swapRows(int i, int k);
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
