@@ -1,0 +1,46 @@
+// Static numeric functions that belong to no vector: powers of two,
+// factorials, the Poisson probability, angle conversion, machine epsilons,
+// squares and rounding to the nearest integer or step.
+#ifndef CORVANE_LINALG_MATHS_H
+#define CORVANE_LINALG_MATHS_H
+
+template <typename T>
+class Vector;
+
+class Maths {
+  // Keeps the step out of template argument deduction, so that a float
+  // value rounds to a double literal step (fround(x, 0.25)) in float.
+  template <typename T>
+  struct Same {
+    using type = T;
+  };
+
+public:
+  Maths() = delete;
+
+  static bool isPowerOfTwo(int n);
+  static int nextPowerOfTwo(int n);
+
+  static float logFactorial(int n);
+  static int factorial(int n);
+  static float pdfPoisson(float lambda, unsigned int k);
+
+  static float toRadians(float degrees);
+  static float toDegrees(float radians);
+
+  // The machine epsilon of T (0 for int), not the comparison tolerance
+  // Vector<T>::epsilon().
+  template <typename T>
+  static T epsilon();
+
+  template <typename T>
+  static T sqr(T x);
+
+  // floor(x + 0.5): halves round upwards.
+  template <typename T>
+  static int fround(T x);
+  template <typename T>
+  static T fround(T x, typename Same<T>::type step);
+};
+
+#endif
