@@ -1,0 +1,703 @@
+#include "linalg/vremivector.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "support/arithmetic.h"
+#include "support/matherror.h"
+#include "support/raise.h"
+#include "support/sizeerror.h"
+#include "support/typeerror.h"
+#include "support/usageerror.h"
+
+namespace {
+
+template <typename T>
+constexpr bool isBool = std::is_same_v<T, bool>;
+
+// The integer element types other than bool: their arithmetic wraps, and the
+// operations without an integer meaning refuse them.
+template <typename T>
+constexpr bool isInteger = std::is_integral_v<T> && !isBool<T>;
+
+// Element arithmetic of the vector operations: logical for bool (or, exclusive
+// or, and), wrapping for the integers, IEEE for the floating types. The bool
+// forms use bitwise operators so that hot loops stay free of branches.
+template <typename T>
+inline T elementAdd(T a, T b) {
+  if constexpr (isBool<T>)
+    return a | b;
+  else
+    return wrapAdd(a, b);
+}
+
+template <typename T>
+inline T elementSub(T a, T b) {
+  if constexpr (isBool<T>)
+    return a ^ b;
+  else
+    return wrapSub(a, b);
+}
+
+template <typename T>
+inline T elementMul(T a, T b) {
+  if constexpr (isBool<T>)
+    return a & b;
+  else
+    return wrapMul(a, b);
+}
+
+template <typename T>
+inline T elementNeg(T a) {
+  if constexpr (isBool<T>)
+    return a;
+  else
+    return wrapNeg(a);
+}
+
+template <typename T>
+T* allocate(int n) {
+  return n > 0 ? new T[n] : nullptr;
+}
+
+// Copies n elements; when the two stretches overlap (two views onto one
+// storage) the result is that of memmove.
+template <typename T>
+void copyElements(T* destination, const T* source, int n) {
+  if (n <= 0 || destination == source) return;
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    std::memmove(destination, source, static_cast<std::size_t>(n) * sizeof(T));
+  } else if (std::less<const T*>()(destination, source)) {
+    for (int i = 0; i < n; ++i) destination[i] = source[i];
+  } else {
+    for (int i = n - 1; i >= 0; --i) destination[i] = source[i];
+  }
+}
+
+void checkSizes(int a, int b, const char* where) {
+  if (a != b) raise<SizeError>(where, "The two vectors have different sizes");
+}
+
+// Integer and bool divisions look at every divisor before anything is written.
+template <typename T>
+void checkDivisors(const T* divisors, int n, const char* where) {
+  if constexpr (std::is_integral_v<T>) {
+    for (int i = 0; i < n; ++i)
+      if (divisors[i] == T(0)) raise<MathError>(where, "Division by zero");
+  }
+}
+
+template <typename U, typename T>
+U convertElement(T x) {
+  if constexpr (std::is_same_v<U, T>) {
+    return x;
+  } else if constexpr (std::is_floating_point_v<T> && std::is_same_v<U, int>) {
+    return floatToInt(x);
+  } else if constexpr (std::is_floating_point_v<T> && std::is_same_v<U, unsigned char>) {
+    // Never straight from floating to unsigned char: that is undefined out of range.
+    return static_cast<unsigned char>(static_cast<unsigned int>(floatToInt(x)));
+  } else {
+    // Integer to unsigned char keeps the low 8 bits, unsigned int to int the
+    // same 32 bits; to a floating type the nearest value.
+    return static_cast<U>(x);
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void refuseForElementType(const char* where) {
+  const std::string name = ElementTypeName<T>::value;
+  std::string text = where;
+  std::string::size_type at = 0;
+  if (text.compare(0, 2, "T ") == 0) {
+    text.replace(0, 1, name);
+    at = name.size();
+  }
+  const std::string placeholder = "<T>";
+  const std::string concrete = "<" + name + ">";
+  while ((at = text.find(placeholder, at)) != std::string::npos) {
+    text.replace(at, placeholder.size(), concrete);
+    at += concrete.size();
+  }
+  raise<TypeError>(text, "Method not available for type '" + name + "'");
+}
+
+template <typename T>
+Vector<T>::Vector() : size(0), elements(nullptr), shallow(false) {}
+
+template <typename T>
+Vector<T>::Vector(int n) : size(n), elements(allocate<T>(n)), shallow(false) {}
+
+template <typename T>
+Vector<T>::Vector(int n, T* p) : size(n), elements(p), shallow(true) {}
+
+template <typename T>
+Vector<T>::Vector(const Vector& v) : size(v.size), elements(allocate<T>(v.size)), shallow(false) {
+  copyElements(elements, v.elements, size);
+}
+
+template <typename T>
+Vector<T>::Vector(const std::vector<T>& s)
+    : size(static_cast<int>(s.size())), elements(allocate<T>(static_cast<int>(s.size()))), shallow(false) {
+  // Indexing, not a bulk copy: std::vector<bool> is packed into bits.
+  for (int i = 0; i < size; ++i) elements[i] = s[static_cast<std::size_t>(i)];
+}
+
+template <typename T>
+Vector<T>::~Vector() {
+  if (!shallow) delete[] elements;
+}
+
+template <typename T>
+void Vector<T>::setSize(int n, T* p) {
+  if (p != nullptr) {
+    if (!shallow && elements != nullptr) {
+      // Viewing our own storage would view released memory.
+      const std::less<T*> before;
+      if (!before(p, elements) && before(p, elements + size))
+        raise<UsageError>("void Vector<T>::setSize(const int,T*)", "Cannot view the vector's own storage");
+      delete[] elements;
+    }
+    size = n;
+    elements = p;
+    shallow = true;
+    return;
+  }
+  if (n == size) return;
+  if (shallow)
+    raise<UsageError>("void Vector<T>::setSize(const int,T*)",
+                      "This is a shallow vector, cannot be resized without data");
+  // New storage first: a failed allocation leaves the vector as it was.
+  T* fresh = allocate<T>(n);
+  delete[] elements;
+  elements = fresh;
+  size = n;
+}
+
+template <typename T>
+Vector<T>& Vector<T>::operator=(const Vector& v) {
+  if (&v == this) return *this;
+  if (v.size == size) {
+    copyElements(elements, v.elements, size);
+    return *this;
+  }
+  if (shallow)
+    raise<UsageError>("void Vector<T>::setSize(const int,T*)",
+                      "This is a shallow vector, cannot be resized without data");
+  // Fill the new storage before releasing the old one, which v may view.
+  T* fresh = allocate<T>(v.size);
+  copyElements(fresh, v.elements, v.size);
+  delete[] elements;
+  elements = fresh;
+  size = v.size;
+  return *this;
+}
+
+template <typename T>
+void Vector<T>::swap(Vector& v) {
+  if (!shallow && !v.shallow) {
+    std::swap(size, v.size);
+    std::swap(elements, v.elements);
+    return;
+  }
+  if (size != v.size)
+    raise<UsageError>("void Vector<T>::swap(Vector&)", "Vector size differ and at least one of them is shallow");
+  if (elements == v.elements) return;
+  for (int i = 0; i < size; ++i) {
+    T t = elements[i];
+    elements[i] = v.elements[i];
+    v.elements[i] = t;
+  }
+}
+
+template <typename T>
+void Vector<T>::fill(T x) {
+  for (int i = 0; i < size; ++i) elements[i] = x;
+}
+
+template <typename T>
+void Vector<T>::setZeros() {
+  fill(T(0));
+}
+
+template <typename T>
+void Vector<T>::setOnes() {
+  fill(T(1));
+}
+
+template <typename T>
+void Vector<T>::setZeros(int n) {
+  setSize(n, nullptr);
+  setZeros();
+}
+
+template <typename T>
+void Vector<T>::setOnes(int n) {
+  setSize(n, nullptr);
+  setOnes();
+}
+
+template <typename T>
+void Vector<T>::setCanonical(int k) {
+  setZeros();
+  assert(k >= 0 && k < size);
+  elements[k] = T(1);
+}
+
+template <typename T>
+void Vector<T>::setSequence(T step) {
+  setSequence(T(0), step);
+}
+
+template <typename T>
+void Vector<T>::setSequence(T start, T step) {
+  for (int i = 0; i < size; ++i) {
+    if constexpr (isBool<T>) {
+      elements[i] = start || (i != 0 && step);
+    } else if constexpr (isInteger<T>) {
+      // Each element from its index, in T's width: i itself wraps first.
+      const T index = static_cast<T>(static_cast<std::make_unsigned_t<T>>(i));
+      elements[i] = wrapAdd(start, wrapMul(index, step));
+    } else {
+      // From the index, never a running sum.
+      elements[i] = static_cast<T>(i) * step + start;
+    }
+  }
+}
+
+template <typename T>
+void Vector<T>::apply(T (*f)(T)) {
+  for (int i = 0; i < size; ++i) elements[i] = f(elements[i]);
+}
+
+// Element types, tolerances and conversions.
+
+template <typename T>
+T Vector<T>::epsilon() {
+  if constexpr (std::is_same_v<T, float>)
+    return 1e-6f;
+  else if constexpr (std::is_same_v<T, double>)
+    return 1e-15;
+  else if constexpr (std::is_same_v<T, long double>)
+    return static_cast<long double>(1e-18);  // the double constant widened, on purpose
+  else
+    return T(0);
+}
+
+template <typename T>
+template <typename U>
+Vector<U> Vector<T>::toType() const {
+  Vector<U> result(size);
+  U* out = result.data();
+  for (int i = 0; i < size; ++i) out[i] = convertElement<U>(elements[i]);
+  return result;
+}
+
+// Sub-vectors and growth.
+
+// Reordering.
+
+// Element order and sorting.
+
+// Order statistics.
+
+// Histograms.
+
+// Sums, moments and dispersion.
+
+// Element-wise arithmetic and comparison.
+
+template <typename T>
+bool Vector<T>::operator==(const Vector& v) const {
+  if (size != v.size) return false;
+  for (int i = 0; i < size; ++i)
+    if (!(elements[i] == v.elements[i])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::operator!=(const Vector& v) const {
+  return !(*this == v);
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator-() const {
+  Vector result(size);
+  for (int i = 0; i < size; ++i) result.elements[i] = elementNeg(elements[i]);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator+(const Vector& v) const {
+  checkSizes(size, v.size, "Vector Vector<T>::operator+(const Vector&) const");
+  Vector result(size);
+  for (int i = 0; i < size; ++i) result.elements[i] = elementAdd(elements[i], v.elements[i]);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator-(const Vector& v) const {
+  checkSizes(size, v.size, "Vector<T> Vector<T>::operator-(const Vector&) const");
+  Vector result(size);
+  for (int i = 0; i < size; ++i) result.elements[i] = elementSub(elements[i], v.elements[i]);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator/(const Vector& v) const {
+  const char* where = "Vector<T> Vector<T>::operator/(const Vector&) const";
+  checkSizes(size, v.size, where);
+  checkDivisors(v.elements, size, where);
+  Vector result(size);
+  for (int i = 0; i < size; ++i) result.elements[i] = checkedDiv(elements[i], v.elements[i], where);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::pointwiseProduct(const Vector& v) const {
+  checkSizes(size, v.size, "Vector pointwiseProduct(const Vector&) const");
+  Vector result(size);
+  for (int i = 0; i < size; ++i) result.elements[i] = elementMul(elements[i], v.elements[i]);
+  return result;
+}
+
+template <typename T>
+void Vector<T>::operator+=(const Vector& v) {
+  checkSizes(size, v.size, "void Vector<T>::operator+=(const Vector&)");
+  for (int i = 0; i < size; ++i) elements[i] = elementAdd(elements[i], v.elements[i]);
+}
+
+template <typename T>
+void Vector<T>::operator-=(const Vector& v) {
+  checkSizes(size, v.size, "void Vector<T>::operator-=(const Vector&)");
+  for (int i = 0; i < size; ++i) elements[i] = elementSub(elements[i], v.elements[i]);
+}
+
+template <typename T>
+void Vector<T>::operator/=(const Vector& v) {
+  const char* where = "void Vector<T>::operator/=(const Vector&)";
+  checkSizes(size, v.size, where);
+  checkDivisors(v.elements, size, where);
+  for (int i = 0; i < size; ++i) elements[i] = checkedDiv(elements[i], v.elements[i], where);
+}
+
+template <typename T>
+void Vector<T>::operator+=(T a) {
+  for (int i = 0; i < size; ++i) elements[i] = elementAdd(elements[i], a);
+}
+
+template <typename T>
+void Vector<T>::operator-=(T a) {
+  for (int i = 0; i < size; ++i) elements[i] = elementSub(elements[i], a);
+}
+
+template <typename T>
+void Vector<T>::operator*=(T a) {
+  for (int i = 0; i < size; ++i) elements[i] = elementMul(elements[i], a);
+}
+
+template <typename T>
+void Vector<T>::operator/=(T a) {
+  const char* where = "void Vector<T>::operator/=(T)";
+  checkDivisors(&a, 1, where);
+  for (int i = 0; i < size; ++i) elements[i] = checkedDiv(elements[i], a, where);
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator+(T a) const {
+  Vector result(*this);
+  result += a;
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator-(T a) const {
+  Vector result(*this);
+  result -= a;
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator*(T a) const {
+  Vector result(*this);
+  result *= a;
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::operator/(T a) const {
+  Vector result(*this);
+  result /= a;
+  return result;
+}
+
+// Products.
+
+template <typename T>
+T Vector<T>::scalarProduct(const Vector& v) const {
+  checkSizes(size, v.size, "T Vector<T>::scalarProduct(const Vector&) const");
+  // In T from 0, index order: the tests and the SVD depend on this exact sum.
+  const T* x = elements;
+  const T* y = v.elements;
+  T sum = T(0);
+  for (int i = 0; i < size; ++i) sum = elementAdd(sum, elementMul(x[i], y[i]));
+  return sum;
+}
+
+template <typename T>
+Vector<T> Vector<T>::vectorProduct(const Vector& v) const {
+  if (size != 3 || v.size != 3)
+    raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
+  const T* a = elements;
+  const T* b = v.elements;
+  Vector result(3);
+  result.elements[0] = elementSub(elementMul(a[1], b[2]), elementMul(a[2], b[1]));
+  result.elements[1] = elementSub(elementMul(a[2], b[0]), elementMul(a[0], b[2]));
+  result.elements[2] = elementSub(elementMul(a[0], b[1]), elementMul(a[1], b[0]));
+  return result;
+}
+
+// Norms, distances and angles.
+
+template <typename T>
+T Vector<T>::snorm() const {
+  return scalarProduct(*this);
+}
+
+template <typename T>
+T Vector<T>::norm() const {
+  if constexpr (isInteger<T>)
+    refuseForElementType<T>("T Vector<T>::norm() const");
+  else if constexpr (isBool<T>)
+    return snorm();
+  else
+    return std::sqrt(snorm());
+}
+
+template <typename T>
+void Vector<T>::normalize() {
+  if constexpr (isInteger<T>) {
+    refuseForElementType<T>("void Vector<T>::normalize()");
+  } else if constexpr (isBool<T>) {
+    (void)norm();
+  } else {
+    const T n = norm();
+    // A zero or NaN norm leaves the vector as it is. A true division, not a
+    // multiplication by 1/n: the results must be bit-equal to x / n.
+    if (n > T(0))
+      for (int i = 0; i < size; ++i) elements[i] = elements[i] / n;
+  }
+}
+
+template <typename T>
+T Vector<T>::sdistance(const Vector& v) const {
+  checkSizes(size, v.size, "T Vector<T>::sdistance(const Vector&) const");
+  const T* x = elements;
+  const T* y = v.elements;
+  T sum = T(0);
+  for (int i = 0; i < size; ++i) {
+    const T d = elementSub(y[i], x[i]);
+    sum = elementAdd(sum, elementMul(d, d));
+  }
+  return sum;
+}
+
+template <typename T>
+T Vector<T>::distance(const Vector& v) const {
+  if constexpr (std::is_same_v<T, char>) {
+    // A negative wrapped sum has no root: NaN, which the conversion makes 0.
+    const double root = std::sqrt(static_cast<double>(sdistance(v)));
+    return static_cast<char>(floatToInt(root));
+  } else if constexpr (isInteger<T>) {
+    refuseForElementType<T>("T Vector<T>::distance(const Vector&) const");
+  } else if constexpr (isBool<T>) {
+    return sdistance(v);
+  } else {
+    return std::sqrt(sdistance(v));
+  }
+}
+
+template <typename T>
+T Vector<T>::manhattanDistance(const Vector& v) const {
+  checkSizes(size, v.size, "T Vector<T>::manhattanDistance(const Vector&) const");
+  const T* x = elements;
+  const T* y = v.elements;
+  T sum = T(0);
+  for (int i = 0; i < size; ++i) {
+    T magnitude;
+    if constexpr (isBool<T>) {
+      magnitude = x[i] ^ y[i];
+    } else if constexpr (std::is_unsigned_v<T>) {
+      // The true magnitude, so that the distance is symmetric.
+      magnitude = y[i] > x[i] ? T(y[i] - x[i]) : T(x[i] - y[i]);
+    } else if constexpr (isInteger<T>) {
+      // Of the difference wrapped to T; the minimum stays the minimum.
+      const T d = wrapSub(y[i], x[i]);
+      magnitude = d < T(0) ? wrapNeg(d) : d;
+    } else {
+      const T d = y[i] - x[i];
+      magnitude = d > T(0) ? d : -d;
+    }
+    sum = elementAdd(sum, magnitude);
+  }
+  return sum;
+}
+
+template <typename T>
+T Vector<T>::angle(const Vector& v) const {
+  const T a = norm();  // refuses the integer types before anything else
+  const T b = v.norm();
+  const T c = scalarProduct(v);
+  if constexpr (isBool<T>) {
+    const int q = checkedDiv<int>(static_cast<int>(c), static_cast<int>(a) * static_cast<int>(b),
+                                  "T Vector<T>::angle(const Vector&) const");
+    return std::acos(static_cast<double>(q)) != 0.0;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    // Rounding may carry the quotient of nearly parallel vectors past 1 in
+    // magnitude; NaN (a zero vector) passes through unchanged.
+    T q = c / (a * b);
+    if (q > T(1))
+      q = T(1);
+    else if (q < T(-1))
+      q = T(-1);
+    return std::acos(q);
+  } else {
+    (void)a;
+    (void)b;
+    (void)c;
+    return T(0);
+  }
+}
+
+template <typename T>
+int Vector<T>::closestAxis() const {
+  if (size < 2) return 0;
+  // Magnitudes compare in the unsigned type for the integers, so the minimum
+  // of a signed type ranks largest instead of overflowing.
+  auto magnitude = [](T x) {
+    if constexpr (std::is_floating_point_v<T>) {
+      return x >= T(0) ? x : -x;
+    } else if constexpr (isInteger<T> && std::is_signed_v<T>) {
+      using U = std::make_unsigned_t<T>;
+      return x < T(0) ? static_cast<U>(U(0) - static_cast<U>(x)) : static_cast<U>(x);
+    } else {
+      return x;
+    }
+  };
+  auto best = magnitude(elements[0]);
+  int index = 0;
+  for (int i = 1; i < size; ++i) {
+    const auto m = magnitude(elements[i]);
+    if (m > best) {
+      best = m;
+      index = i;
+    }
+  }
+  return index;
+}
+
+// Correlation and convolution.
+
+// Householder vectors.
+
+template <typename T>
+std::ostream& operator<<(std::ostream& out, const Vector<T>& v) {
+  // A stream resets its width after each output: reapply it to every element,
+  // never to the blank between two.
+  const std::streamsize width = out.width();
+  for (int i = 0; i < v.getSize(); ++i) {
+    if (i > 0) {
+      out.width(0);
+      out << ' ';
+    }
+    out.width(width);
+    if constexpr (std::is_same_v<T, char> || std::is_same_v<T, unsigned char>)
+      out << static_cast<int>(v[i]);
+    else
+      out << v[i];
+  }
+  out.width(0);
+  return out;
+}
+
+template class Vector<bool>;
+template class Vector<char>;
+template class Vector<unsigned char>;
+template class Vector<short>;
+template class Vector<unsigned short>;
+template class Vector<int>;
+template class Vector<unsigned int>;
+template class Vector<float>;
+template class Vector<double>;
+template class Vector<long double>;
+
+template void refuseForElementType<bool>(const char*);
+template void refuseForElementType<char>(const char*);
+template void refuseForElementType<unsigned char>(const char*);
+template void refuseForElementType<short>(const char*);
+template void refuseForElementType<unsigned short>(const char*);
+template void refuseForElementType<int>(const char*);
+template void refuseForElementType<unsigned int>(const char*);
+template void refuseForElementType<float>(const char*);
+template void refuseForElementType<double>(const char*);
+template void refuseForElementType<long double>(const char*);
+
+template std::ostream& operator<< <bool>(std::ostream&, const Vector<bool>&);
+template std::ostream& operator<< <char>(std::ostream&, const Vector<char>&);
+template std::ostream& operator<< <unsigned char>(std::ostream&, const Vector<unsigned char>&);
+template std::ostream& operator<< <short>(std::ostream&, const Vector<short>&);
+template std::ostream& operator<< <unsigned short>(std::ostream&, const Vector<unsigned short>&);
+template std::ostream& operator<< <int>(std::ostream&, const Vector<int>&);
+template std::ostream& operator<< <unsigned int>(std::ostream&, const Vector<unsigned int>&);
+template std::ostream& operator<< <float>(std::ostream&, const Vector<float>&);
+template std::ostream& operator<< <double>(std::ostream&, const Vector<double>&);
+template std::ostream& operator<< <long double>(std::ostream&, const Vector<long double>&);
+
+// The conversions that exist.
+template Vector<unsigned char> Vector<unsigned int>::toType<unsigned char>() const;
+template Vector<unsigned int> Vector<unsigned int>::toType<unsigned int>() const;
+template Vector<int> Vector<unsigned int>::toType<int>() const;
+template Vector<float> Vector<unsigned int>::toType<float>() const;
+template Vector<double> Vector<unsigned int>::toType<double>() const;
+template Vector<long double> Vector<unsigned int>::toType<long double>() const;
+template Vector<unsigned char> Vector<int>::toType<unsigned char>() const;
+template Vector<int> Vector<int>::toType<int>() const;
+template Vector<float> Vector<int>::toType<float>() const;
+template Vector<double> Vector<int>::toType<double>() const;
+template Vector<long double> Vector<int>::toType<long double>() const;
+template Vector<unsigned char> Vector<float>::toType<unsigned char>() const;
+template Vector<int> Vector<float>::toType<int>() const;
+template Vector<float> Vector<float>::toType<float>() const;
+template Vector<double> Vector<float>::toType<double>() const;
+template Vector<long double> Vector<float>::toType<long double>() const;
+template Vector<unsigned char> Vector<double>::toType<unsigned char>() const;
+template Vector<int> Vector<double>::toType<int>() const;
+template Vector<float> Vector<double>::toType<float>() const;
+template Vector<double> Vector<double>::toType<double>() const;
+template Vector<long double> Vector<double>::toType<long double>() const;
+template Vector<unsigned char> Vector<long double>::toType<unsigned char>() const;
+template Vector<int> Vector<long double>::toType<int>() const;
+template Vector<float> Vector<long double>::toType<float>() const;
+template Vector<double> Vector<long double>::toType<double>() const;
+template Vector<long double> Vector<long double>::toType<long double>() const;
+
+// Data-set columns: only the storage members compile for std::string.
+template Vector<long>::Vector();
+template Vector<long>::Vector(int);
+template Vector<long>::Vector(const Vector<long>&);
+template Vector<long>::~Vector();
+template void Vector<long>::setSize(int, long*);
+template void Vector<long>::swap(Vector<long>&);
+
+template Vector<std::string>::Vector();
+template Vector<std::string>::Vector(int);
+template Vector<std::string>::Vector(const Vector<std::string>&);
+template Vector<std::string>::~Vector();
+template void Vector<std::string>::setSize(int, std::string*);
+template void Vector<std::string>::swap(Vector<std::string>&);

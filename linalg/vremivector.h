@@ -1,0 +1,183 @@
+// Vector<T>: the fixed-size array of numbers that coordinates, colours, matrix
+// rows, histogram counts and data-set columns are made of. A vector either owns
+// its storage or is a shallow view onto storage that belongs to somebody else
+// (a matrix block, a caller's array); a view never releases or resizes it.
+//
+// The members are defined in linalg/vremivector.cpp and instantiated there for
+// bool, char, unsigned char, short, unsigned short, int, unsigned int, float,
+// double and long double; long and std::string (data-set columns) get only the
+// storage members.
+#ifndef CORVANE_LINALG_VREMIVECTOR_H
+#define CORVANE_LINALG_VREMIVECTOR_H
+
+#include <cassert>
+#include <iosfwd>
+#include <vector>
+
+template <typename T>
+class Matrix;
+
+// How an element type is written inside error texts ("Method not available for
+// type 'unsigned short'").
+template <typename T>
+struct ElementTypeName;
+template <>
+struct ElementTypeName<bool> {
+  static constexpr const char* value = "bool";
+};
+template <>
+struct ElementTypeName<char> {
+  static constexpr const char* value = "char";
+};
+template <>
+struct ElementTypeName<unsigned char> {
+  static constexpr const char* value = "unsigned char";
+};
+template <>
+struct ElementTypeName<short> {
+  static constexpr const char* value = "short";
+};
+template <>
+struct ElementTypeName<unsigned short> {
+  static constexpr const char* value = "unsigned short";
+};
+template <>
+struct ElementTypeName<int> {
+  static constexpr const char* value = "int";
+};
+template <>
+struct ElementTypeName<unsigned int> {
+  static constexpr const char* value = "unsigned int";
+};
+template <>
+struct ElementTypeName<float> {
+  static constexpr const char* value = "float";
+};
+template <>
+struct ElementTypeName<double> {
+  static constexpr const char* value = "double";
+};
+template <>
+struct ElementTypeName<long double> {
+  static constexpr const char* value = "long double";
+};
+
+// The one refusal of an operation that has no meaning for the element type T:
+// raises TypeError with what "Method not available for type '<name>'". The
+// where text is given with T as the placeholder and comes out with the
+// concrete type: "T Vector<T>::norm() const" for short becomes
+// "short Vector<short>::norm() const".
+template <typename T>
+[[noreturn]] void refuseForElementType(const char* where);
+
+template <typename T>
+class Vector {
+public:
+  Vector();
+  explicit Vector(int n);
+  // A shallow view of n elements at p: nothing is allocated or copied.
+  Vector(int n, T* p);
+  Vector(const Vector& v);
+  explicit Vector(const std::vector<T>& s);
+  virtual ~Vector();
+
+  int getSize() const { return size; }
+  T* data() { return elements; }
+  const T* data() const { return elements; }
+  bool isShallow() const { return shallow; }
+
+  // Unchecked, as everywhere in the hot loops of the shapes and matrices.
+  T& operator[](int i) {
+    assert(i >= 0 && i < size);
+    return elements[i];
+  }
+  const T& operator[](int i) const {
+    assert(i >= 0 && i < size);
+    return elements[i];
+  }
+
+  // p null: resize (a shallow vector only to its own size); p not null: view p.
+  void setSize(int n, T* p = nullptr);
+  Vector& operator=(const Vector& v);
+  void swap(Vector& v);
+
+  void fill(T x);
+  void setZeros();
+  void setOnes();
+  void setZeros(int n);
+  void setOnes(int n);
+  void setCanonical(int k);
+  void setSequence(T step);
+  void setSequence(T start, T step);
+  void apply(T (*f)(T));
+
+  // Element types, tolerances and conversions.
+  static T epsilon();
+  template <typename U>
+  Vector<U> toType() const;
+
+  // Sub-vectors and growth.
+
+  // Reordering.
+
+  // Element order and sorting.
+
+  // Order statistics.
+
+  // Histograms.
+
+  // Sums, moments and dispersion.
+
+  // Element-wise arithmetic and comparison.
+  bool operator==(const Vector& v) const;
+  bool operator!=(const Vector& v) const;
+  Vector operator-() const;
+  Vector operator+(const Vector& v) const;
+  Vector operator-(const Vector& v) const;
+  Vector operator/(const Vector& v) const;
+  Vector pointwiseProduct(const Vector& v) const;
+  void operator+=(const Vector& v);
+  void operator-=(const Vector& v);
+  void operator/=(const Vector& v);
+  void operator+=(T a);
+  void operator-=(T a);
+  void operator*=(T a);
+  void operator/=(T a);
+  Vector operator+(T a) const;
+  Vector operator-(T a) const;
+  Vector operator*(T a) const;
+  Vector operator/(T a) const;
+
+  // Products. outerProduct is defined with Matrix<T> in linalg/vremimatrix.cpp.
+  T scalarProduct(const Vector& v) const;
+  Vector vectorProduct(const Vector& v) const;
+  Matrix<T> outerProduct(const Vector& v) const;
+
+  // Norms, distances and angles.
+  T snorm() const;
+  T norm() const;
+  void normalize();
+  T sdistance(const Vector& v) const;
+  T distance(const Vector& v) const;
+  T manhattanDistance(const Vector& v) const;
+  T angle(const Vector& v) const;
+  int closestAxis() const;
+
+  // Correlation and convolution.
+
+  // Householder vectors.
+
+private:
+  // Stored as given: 0 or below means no elements, and getSize() reports it.
+  int size;
+  T* elements;
+  // True: elements belong to somebody else and are never released here.
+  bool shallow;
+};
+
+// Elements in index order separated by one blank, no trailing blank or newline.
+// The stream's width applies to every element; char types print as numbers.
+template <typename T>
+std::ostream& operator<<(std::ostream& out, const Vector<T>& v);
+
+#endif
