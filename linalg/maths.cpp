@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "linalg/vremivector.h"
 #include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/valueerror.h"
@@ -90,6 +91,22 @@ T Maths::fround(T x, typename Same<T>::type step) {
   return static_cast<T>(fround(q)) * step;
 }
 
+template <typename T>
+Vector<int> Maths::fround(const Vector<T>& v) {
+  const int n = v.getSize();
+  Vector<int> r(n);
+  for (int i = 0; i < n; ++i) r[i] = fround(v[i]);
+  return r;
+}
+
+template <typename T>
+Vector<T> Maths::fround(const Vector<T>& v, typename Same<T>::type step) {
+  const int n = v.getSize();
+  Vector<T> r(n);
+  for (int i = 0; i < n; ++i) r[i] = fround(v[i], step);
+  return r;
+}
+
 template int Maths::epsilon<int>();
 template float Maths::epsilon<float>();
 template double Maths::epsilon<double>();
@@ -107,3 +124,11 @@ template int Maths::fround<long double>(long double);
 template float Maths::fround<float>(float, float);
 template double Maths::fround<double>(double, double);
 template long double Maths::fround<long double>(long double, long double);
+
+template Vector<int> Maths::fround<float>(const Vector<float>&);
+template Vector<int> Maths::fround<double>(const Vector<double>&);
+template Vector<int> Maths::fround<long double>(const Vector<long double>&);
+
+template Vector<float> Maths::fround<float>(const Vector<float>&, float);
+template Vector<double> Maths::fround<double>(const Vector<double>&, double);
+template Vector<long double> Maths::fround<long double>(const Vector<long double>&, long double);

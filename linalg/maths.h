@@ -41,6 +41,10 @@ public:
   static int fround(T x);
   template <typename T>
   static T fround(T x, typename Same<T>::type step);
+  template <typename T>
+  static Vector<int> fround(const Vector<T>& v);
+  template <typename T>
+  static Vector<T> fround(const Vector<T>& v, typename Same<T>::type step);
 };
 
 #endif

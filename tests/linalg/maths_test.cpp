@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "linalg/maths.h"
+#include "linalg/vremivector.h"
 #include "support/valueerror.h"
 
 namespace {
@@ -120,6 +121,31 @@ TEST(MathsRound, ToNearestStep) {
   // A float value rounds to a double literal step in float.
   const float angle = 37.2f;
   EXPECT_EQ(Maths::fround(angle, 0.25), 37.25f);
+}
+
+TEST(MathsRound, VectorsElementByElement) {
+  const Vector<double> v(std::vector<double>{2.5, -2.5, std::nan(""), 1e10, 10.125});
+  const Vector<int> r = Maths::fround(v);
+  ASSERT_EQ(r.getSize(), 5);
+  EXPECT_FALSE(r.isShallow());
+  const int expected[] = {3, -2, 0, INT_MAX, 10};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r[i], expected[i]) << i;
+
+  float storage[] = {10.1f, 10.125f, -0.125f};
+  const Vector<float> view(3, storage);
+  const Vector<float> q = Maths::fround(view, 0.25f);
+  ASSERT_EQ(q.getSize(), 3);
+  EXPECT_FALSE(q.isShallow());
+  EXPECT_EQ(q[0], 10.0f);
+  EXPECT_EQ(q[1], 10.25f);
+  EXPECT_EQ(q[2], 0.0f);
+  EXPECT_EQ(storage[0], 10.1f);
+
+  const Vector<long double> empty;
+  EXPECT_EQ(Maths::fround(empty).getSize(), 0);
+  EXPECT_EQ(Maths::fround(empty).data(), nullptr);
+  EXPECT_EQ(Maths::fround(empty, 0.5L).getSize(), 0);
+  EXPECT_EQ(Maths::fround(empty, 0.5L).data(), nullptr);
 }
 
 }  // namespace
