@@ -4,9 +4,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "linalg/vremimatrix.h"
 #include "linalg/vremivector.h"
 #include "support/arithmetic.h"
 #include "support/raise.h"
+#include "support/sizeerror.h"
 #include "support/valueerror.h"
 
 namespace {
@@ -107,6 +109,120 @@ Vector<T> Maths::fround(const Vector<T>& v, typename Same<T>::type step) {
   return r;
 }
 
+namespace {
+
+// One sine-and-cosine call in the precision of T.
+template <typename T>
+void sineCosine(T angle, T& s, T& c) {
+  if constexpr (std::is_same_v<T, float>) {
+    ::sincosf(angle, &s, &c);
+  } else if constexpr (std::is_same_v<T, double>) {
+    ::sincos(angle, &s, &c);
+  } else {
+    ::sincosl(angle, &s, &c);
+  }
+}
+
+template <typename T>
+Matrix<T> zeroMatrix3D() {
+  Matrix<T> m(3, 3, false);
+  m.setZeros();
+  return m;
+}
+
+}  // namespace
+
+template <typename T>
+T Maths::rotationAngle(const Matrix<T>& M) {
+  if (M.getSize1() < 2 || M[0].getSize() < 1 || M[1].getSize() < 1)
+    raise<SizeError>("T Maths::rotationAngle(const Matrix<T>&)", "Incompatible matrix dimensions");
+  return std::atan2(M[1][0], M[0][0]);
+}
+
+template <typename T>
+Matrix<T> Maths::rotationMatrix(T angle) {
+  T s, c;
+  sineCosine(angle, s, c);
+  Matrix<T> m(2, 2, false);
+  m[0][0] = c;
+  m[0][1] = -s;
+  m[1][0] = s;
+  m[1][1] = c;
+  return m;
+}
+
+template <typename T>
+Matrix<T> Maths::xRotationMatrix3D(T angle) {
+  T s, c;
+  sineCosine(angle, s, c);
+  Matrix<T> m = zeroMatrix3D<T>();
+  m[0][0] = T(1);
+  m[1][1] = c;
+  m[1][2] = -s;
+  m[2][1] = s;
+  m[2][2] = c;
+  return m;
+}
+
+template <typename T>
+Matrix<T> Maths::yRotationMatrix3D(T angle) {
+  T s, c;
+  sineCosine(angle, s, c);
+  Matrix<T> m = zeroMatrix3D<T>();
+  m[0][0] = c;
+  m[0][2] = s;
+  m[1][1] = T(1);
+  m[2][0] = -s;
+  m[2][2] = c;
+  return m;
+}
+
+template <typename T>
+Matrix<T> Maths::zRotationMatrix3D(T angle) {
+  T s, c;
+  sineCosine(angle, s, c);
+  Matrix<T> m = zeroMatrix3D<T>();
+  m[0][0] = c;
+  m[0][1] = -s;
+  m[1][0] = s;
+  m[1][1] = c;
+  m[2][2] = T(1);
+  return m;
+}
+
+void Maths::decomposeRotationMatrix3D(const Matrix<float>& M, float& ax, float& ay, float& az) {
+  if (M.getSize1() < 3 || M[0].getSize() < 3 || M[1].getSize() < 3 || M[2].getSize() < 3)
+    raise<SizeError>("void Maths::decomposeRotationMatrix3D(const Matrix<float>&, float&, float&, float&)",
+                     "Incompatible matrix dimensions");
+  const float eps = Vector<float>::epsilon();
+  const float m12 = M[1][2];
+  const float m22 = M[2][2];
+  // Givens rotation of (M[2][2], M[1][2]): c·M[1][2] + s·M[2][2] = 0. The
+  // mixed precision (quotient in float, root in double) is deliberate: the
+  // viewer's stored angles depend on these exact bits.
+  float c, s;
+  if (eps > std::fabs(m12)) {
+    c = 1.0f;
+    s = 0.0f;
+  } else if (std::fabs(m22) > std::fabs(m12)) {
+    const float t = -m12 / m22;
+    const float tt = t * t;
+    c = static_cast<float>(std::sqrt(1.0 / (1.0 + static_cast<double>(tt))));
+    s = t * c;
+  } else {
+    const float t = -m22 / m12;
+    const float tt = t * t;
+    s = static_cast<float>(std::sqrt(1.0 / (1.0 + static_cast<double>(tt))));
+    c = t * s;
+  }
+  const float x = std::atan2(s, c);
+  const float y = std::atan2(M[0][2], c * m22 - s * m12);
+  const float z = std::atan2(c * M[1][0] + s * M[2][0], c * M[1][1] + s * M[2][1]);
+  ax = x;
+  ay = y;
+  az = z;
+}
+
 template int Maths::epsilon<int>();
 template float Maths::epsilon<float>();
 template double Maths::epsilon<double>();
@@ -132,3 +248,23 @@ template Vector<int> Maths::fround<long double>(const Vector<long double>&);
 template Vector<float> Maths::fround<float>(const Vector<float>&, float);
 template Vector<double> Maths::fround<double>(const Vector<double>&, double);
 template Vector<long double> Maths::fround<long double>(const Vector<long double>&, long double);
+
+template float Maths::rotationAngle<float>(const Matrix<float>&);
+template double Maths::rotationAngle<double>(const Matrix<double>&);
+template long double Maths::rotationAngle<long double>(const Matrix<long double>&);
+
+template Matrix<float> Maths::rotationMatrix<float>(float);
+template Matrix<double> Maths::rotationMatrix<double>(double);
+template Matrix<long double> Maths::rotationMatrix<long double>(long double);
+
+template Matrix<float> Maths::xRotationMatrix3D<float>(float);
+template Matrix<double> Maths::xRotationMatrix3D<double>(double);
+template Matrix<long double> Maths::xRotationMatrix3D<long double>(long double);
+
+template Matrix<float> Maths::yRotationMatrix3D<float>(float);
+template Matrix<double> Maths::yRotationMatrix3D<double>(double);
+template Matrix<long double> Maths::yRotationMatrix3D<long double>(long double);
+
+template Matrix<float> Maths::zRotationMatrix3D<float>(float);
+template Matrix<double> Maths::zRotationMatrix3D<double>(double);
+template Matrix<long double> Maths::zRotationMatrix3D<long double>(long double);
