@@ -39,7 +39,8 @@ public:
   template <typename T>
   static T sqr(T x);
 
-  // floor(x + 0.5): halves round upwards.
+  // floor(x + 0.5): halves round upwards. NaN gives 0 and values beyond int
+  // its limits; with a step the multiple is T(k) · step, so a zero step gives 0.
   template <typename T>
   static int fround(T x);
   template <typename T>
