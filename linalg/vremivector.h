@@ -175,6 +175,12 @@ public:
   // Correlation and convolution.
 
   // Householder vectors.
+  // v (with v[0] = 1) and beta of the reflection I - beta v v^T that maps this
+  // vector onto (norm, 0, ..., 0); v replaces this vector.
+  void householderVector(T& beta);
+  // v is resized to this vector's size and filled with it unless it is this
+  // very vector, then the in-place form runs on v.
+  void householderVector(Vector& v, T& beta) const;
 
 private:
   // Stored as given: 0 or below means no elements, and getSize() reports it.
