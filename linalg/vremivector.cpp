@@ -11,6 +11,7 @@
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
+#include "support/randomgenerator.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "support/usageerror.h"
@@ -394,6 +395,57 @@ void Vector<T>::append(const T& x) {
 }
 
 // Reordering.
+
+namespace {
+
+// Every value is looked at before the vector is read or anything allocated.
+void checkPermutation(const Vector<int>& perm, int size, const char* where) {
+  if (perm.getSize() != size) raise<SizeError>(where, "Permutation size differs from number of elements");
+  for (int k = 0; k < size; ++k)
+    if (perm[k] < 0 || perm[k] >= size) raise<SizeError>(where, "Permutation index out of range");
+}
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::reverse() {
+  for (int lo = 0, hi = size - 1; lo < hi; ++lo, --hi) std::swap(elements[lo], elements[hi]);
+}
+
+template <typename T>
+void Vector<T>::circShift() {
+  if (size < 2) return;
+  const T last = elements[size - 1];
+  for (int i = size - 2; i >= 0; --i) elements[i + 1] = elements[i];
+  elements[0] = last;
+}
+
+template <typename T>
+void Vector<T>::shuffle(RandomGenerator& g) {
+  for (int k = 0; k < size; ++k) {
+    const long a = g.uniformL(static_cast<long>(size));
+    const long b = g.uniformL(static_cast<long>(size));
+    assert(a >= 0 && a < size && b >= 0 && b < size);
+    std::swap(elements[a], elements[b]);
+  }
+}
+
+template <typename T>
+void Vector<T>::shuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::shuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  for (int k = 0; k < size; ++k) elements[k] = scratch.elements[perm[k]];
+}
+
+template <typename T>
+void Vector<T>::unshuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::unshuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  // Increasing k: of repeated indexes the last write stays.
+  for (int k = 0; k < size; ++k) elements[perm[k]] = scratch.elements[k];
+}
 
 // Element order and sorting.
 

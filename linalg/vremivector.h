@@ -128,6 +128,17 @@ public:
   void append(const T& x);
 
   // Reordering.
+  // In place, on owned or viewed storage alike; count and storage never change.
+  void reverse();
+  // One position towards the end; the last element becomes the first.
+  void circShift();
+  // size exchanges of two positions drawn over the whole vector: not every
+  // order is equally likely. (`class` declares the generator of support/.)
+  void shuffle(class RandomGenerator& g);
+  // Element k becomes the former element perm[k].
+  void shuffle(const Vector<int>& perm);
+  // Element perm[k] becomes the former element k: undoes shuffle(perm).
+  void unshuffle(const Vector<int>& perm);
 
   // Element order and sorting.
 
