@@ -748,6 +748,100 @@ int Vector<T>::closestAxis() const {
 
 // Correlation and convolution.
 
+namespace {
+
+void checkKernel(int m, const char* where) {
+  if (m <= 0 || m % 2 == 0) raise<SizeError>(where, "The kernel must have an odd number of elements");
+}
+
+}  // namespace
+
+template <typename T>
+Vector<T> Vector<T>::corr(const Vector& w) const {
+  checkKernel(w.size, "Vector<T> Vector<T>::corr(const Vector&) const");
+  const int n = countOf(size);
+  const int h = w.size / 2;
+  const T* x = elements;
+  const T* c = w.elements + h;  // c[d] weighs the sample d places after
+  Vector result(n);
+  for (int k = 0; k < n; ++k) {
+    T sum = elementMul(x[k], c[0]);
+    // Each neighbour is tested, so vectors shorter than the kernel are safe.
+    for (int d = 1; d <= h; ++d) {
+      const bool before = d <= k;
+      const bool after = d < n - k;
+      if (before && after)
+        sum = elementAdd(sum, elementAdd(elementMul(x[k + d], c[d]), elementMul(x[k - d], c[-d])));
+      else if (after)
+        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+      else if (before)
+        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
+    }
+    result.elements[k] = sum;
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::corr(const Vector& w, const Vector& mask) const {
+  const char* where = "Vector<T> Vector<T>::corr(const Vector&, const Vector&) const";
+  if (mask.size != size) raise<SizeError>(where, "The mask is not the same length as this vector");
+  checkKernel(w.size, where);
+  const int n = countOf(size);
+  const int h = w.size / 2;
+  const T* x = elements;
+  const T* c = w.elements + h;
+  const T* m = mask.elements;
+  // NaN is set: it is not equal to 0.
+  auto set = [m](int i) { return !(m[i] == T(0)); };
+  Vector result(n);
+  for (int k = 0; k < n; ++k) {
+    if (!set(k)) {
+      result.elements[k] = x[k];
+      continue;
+    }
+    T sum = elementMul(x[k], c[0]);
+    for (int d = 1; d <= h; ++d) {
+      const bool beforeInside = d <= k;
+      const bool afterInside = d < n - k;
+      const bool before = beforeInside && set(k - d);
+      const bool after = afterInside && set(k + d);
+      if (before && after) {
+        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
+        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+      } else if (before || after) {
+        // The usable sample stands in for its partner. The order of the
+        // operations differs with where the partner is, and the floating
+        // results with it.
+        const T sample = before ? x[k - d] : x[k + d];
+        const bool partnerInside = before ? afterInside : beforeInside;
+        if (partnerInside) {
+          sum = elementAdd(sum, elementMul(sample, c[-d]));
+          sum = elementAdd(sum, elementMul(sample, c[d]));
+        } else {
+          sum = elementAdd(sum, elementMul(sample, elementAdd(c[-d], c[d])));
+        }
+      }
+    }
+    result.elements[k] = sum;
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::conv(const Vector& w) const {
+  Vector reversed(w);
+  reversed.reverse();
+  return corr(reversed);
+}
+
+template <typename T>
+Vector<T> Vector<T>::conv(const Vector& w, const Vector& mask) const {
+  Vector reversed(w);
+  reversed.reverse();
+  return corr(reversed, mask);
+}
+
 // Householder vectors.
 
 namespace {

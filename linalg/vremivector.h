@@ -184,6 +184,14 @@ public:
   int closestAxis() const;
 
   // Correlation and convolution.
+  // Centred on the middle of an odd-length kernel w, the same length out as in.
+  // Plain forms take samples beyond the ends as 0. Masked forms copy samples
+  // whose mask element is 0 and replace missing neighbours by their mirror
+  // image about the output position.
+  Vector corr(const Vector& w) const;
+  Vector conv(const Vector& w) const;
+  Vector corr(const Vector& w, const Vector& mask) const;
+  Vector conv(const Vector& w, const Vector& mask) const;
 
   // Householder vectors.
   // v (with v[0] = 1) and beta of the reflection I - beta v v^T that maps this
