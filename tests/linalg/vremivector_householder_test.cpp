@@ -173,7 +173,7 @@ TEST(Householder, EmptyVectorIsRefused) {
   EXPECT_EQ(beta, 3.0);
   Vector<double> v = make<double>({1, 2});
   expectError<SizeError>([&] { empty.householderVector(v, beta); }, kEmptyWhere, "This vector is empty.");
-  EXPECT_EQ(v.getSize(), 0);  // resized as specified before the refusal
+  EXPECT_EQ(v.getSize(), 0);  // v is resized before the refusal
 
   Vector<bool> noBools;
   bool b = true;
