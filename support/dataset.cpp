@@ -1,6 +1,7 @@
 #include "support/dataset.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
@@ -135,7 +137,10 @@ namespace {
 
 template <typename T>
 struct Cells : DataSet::Column {
-  explicit Cells(int n) : Column(KindOf<T>::value), cells(n) { clearFrom(0); }
+  // Strings start empty; numbers are set to 0.
+  explicit Cells(int n) : Column(KindOf<T>::value), cells(n) {
+    if constexpr (!isText<T>) clearFrom(0);
+  }
   Cells(const Cells& other) : Column(KindOf<T>::value), cells(other.cells) {}
 
   void clearFrom(int from) {
@@ -612,6 +617,15 @@ float decimalValue(const char* p, const char* end) {
 // The float a field of an earlier row begins with; 0 when no complete number.
 float leadingFloat(const char* p, const char* end) {
   p = skipSpace(p, end);
+  // Most fields are one plain number: convert it at once.
+  const char* q = p;
+  bool negative = false;
+  if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+  if (q < end && (isDigit(*q) || *q == '.')) {
+    float value = 0;
+    const std::from_chars_result r = std::from_chars(q, end, value, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == end) return negative ? -value : value;
+  }
   const DecimalRun run = scanDecimal(p, end);
   return run.complete ? decimalValue(p, run.end) : 0.0f;
 }
@@ -693,12 +707,13 @@ public:
 
   bool next(std::string_view& field) {
     if (done) return false;
-    const std::size_t at = line.find(separator, position);
-    if (at == std::string_view::npos) {
-      field = line.substr(position);
+    // Fields are short: a plain scan beats a library call per field.
+    std::size_t at = position;
+    while (at < line.size() && line[at] != separator) ++at;
+    field = line.substr(position, at - position);
+    if (at == line.size()) {
       done = true;
     } else {
-      field = line.substr(position, at - position);
       position = at + 1;
       done = position == line.size();
     }
@@ -713,26 +728,51 @@ private:
 };
 
 std::string unquoted(std::string_view field) {
-  std::string text(field);
-  DataSet::removeQuotes(text);
-  return text;
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+  return std::string(field);
+}
+
+void assignUnquoted(std::string& cell, std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+  cell.assign(field.data(), field.size());
 }
 
 // Lines end at a line feed; one carriage return before it is dropped, and
 // the end of the text right after a line feed adds no line.
-std::vector<std::string_view> splitLines(const std::string& text) {
-  std::vector<std::string_view> lines;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
+class Lines {
+public:
+  explicit Lines(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+
+  bool next(std::string_view& line) {
+    if (p >= end) return false;
     const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     const char* stop = found ? static_cast<const char*>(found) : end;
-    std::string_view line(p, static_cast<std::size_t>(stop - p));
+    line = std::string_view(p, static_cast<std::size_t>(stop - p));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
     p = found ? stop + 1 : end;
+    return true;
   }
-  return lines;
+
+  std::string_view remaining() const { return std::string_view(p, static_cast<std::size_t>(end - p)); }
+
+private:
+  const char* p;
+  const char* end;
+};
+
+// Eight bytes at a time: a byte of x is zero exactly where the text has a line feed.
+std::size_t countLineFeeds(const char* p, const char* end) {
+  constexpr std::uint64_t feeds = 0x0a0a0a0a0a0a0a0aULL, low = 0x7f7f7f7f7f7f7f7fULL;
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ feeds;
+    const std::uint64_t zero = ~(((x & low) + low) | x | low);
+    count += static_cast<std::size_t>(__builtin_popcountll(zero));
+  }
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
 }
 
 [[noreturn]] void formatError(const std::string& what, std::size_t lineNumber) {
@@ -762,17 +802,18 @@ bool DataSet::isType(const std::string& text, T& value) {
 template bool DataSet::isType<int>(const std::string&, int&);
 template bool DataSet::isType<float>(const std::string&, float&);
 
-// Reads the whole text into a new table; the caller swaps it in on success.
-static void parseTable(const std::string& text, char separator,
-                       std::vector<std::string>& names, std::vector<std::unique_ptr<DataSet::Column>>& columns,
-                       int& rowCount) {
-  const std::vector<std::string_view> lines = splitLines(text);
-  if (lines.empty()) return;
+// Reads the whole text into the parts of a new table; the caller swaps it in
+// on success.
+static void parseTable(std::string_view text, char separator, std::vector<std::string>& names,
+                       std::vector<std::unique_ptr<DataSet::Column>>& columns, int& rowCount) {
+  Lines lines(text);
+  std::string_view line;
+  if (!lines.next(line)) return;
 
   std::vector<std::string> header;
   {
     std::unordered_set<std::string> seen;
-    Fields fields(lines[0], separator);
+    Fields fields(line, separator);
     for (std::string_view f; fields.next(f);) {
       std::string name = unquoted(f);
       if (!seen.insert(name).second)
@@ -781,26 +822,44 @@ static void parseTable(const std::string& text, char separator,
     }
   }
 
-  // Blank lines at the end are no rows.
-  std::size_t last = lines.size() - 1;
-  while (last > 0 && lines[last].empty()) --last;
-  if (last == 0) return;
-  const std::size_t n = last;  // data lines 1 … last
+  // Blank lines at the end are no rows, and the last line with characters
+  // decides the columns: find it from the end, then count the lines before it.
+  const std::string_view rest = lines.remaining();
+  std::size_t n = 0;
+  std::string_view lastLine;
+  {
+    std::size_t end = rest.size();
+    if (end > 0 && rest[end - 1] == '\n') --end;
+    for (;;) {
+      const std::size_t at = end == 0 ? std::string_view::npos : rest.rfind('\n', end - 1);
+      const std::size_t start = at == std::string_view::npos ? 0 : at + 1;
+      std::string_view candidate = rest.substr(start, end - start);
+      if (!candidate.empty() && candidate.back() == '\r') candidate.remove_suffix(1);
+      if (!candidate.empty()) {
+        lastLine = candidate;
+        n = countLineFeeds(rest.data(), rest.data() + start) + 1;
+        break;
+      }
+      if (start == 0) break;
+      end = start - 1;
+    }
+  }
+  if (n == 0) return;
   if (n > static_cast<std::size_t>(INT_MAX)) formatError("Too many lines", static_cast<std::size_t>(INT_MAX) + 2);
   const int rowsN = static_cast<int>(n);
 
-  // The last line decides the columns and their types.
   std::vector<std::string_view> lastFields;
   {
-    Fields fields(lines[last], separator);
+    Fields fields(lastLine, separator);
     for (std::string_view f; lastFields.size() < header.size() && fields.next(f);) lastFields.push_back(f);
   }
   // Short lines leave cells the text does not describe: refuse a table far
   // larger than its text rather than allocate it.
   const unsigned long long cells = static_cast<unsigned long long>(n) * lastFields.size();
-  if (cells > 4ULL * text.size() + 4096ULL) formatError("Too many missing fields", last + 1);
+  if (cells > 4ULL * text.size() + 4096ULL) formatError("Too many missing fields", n + 1);
 
   std::vector<Kind> kinds;
+  std::vector<void*> storage;
   for (std::size_t i = 0; i < lastFields.size(); ++i) {
     const std::string field(lastFields[i]);
     int asInt = 0;
@@ -809,31 +868,27 @@ static void parseTable(const std::string& text, char separator,
     if (DataSet::isType<int>(field, asInt)) {
       column = makeColumn(Kind::Int, rowsN);
       cellsOf<int>(*column)[rowsN - 1] = asInt;
+      storage.push_back(cellsOf<int>(*column).data());
     } else if (DataSet::isType<float>(field, asFloat)) {
       column = makeColumn(Kind::Float, rowsN);
       cellsOf<float>(*column)[rowsN - 1] = asFloat;
+      storage.push_back(cellsOf<float>(*column).data());
     } else {
       column = makeColumn(Kind::String, rowsN);
-      cellsOf<std::string>(*column)[rowsN - 1] = unquoted(lastFields[i]);
+      assignUnquoted(cellsOf<std::string>(*column)[rowsN - 1], lastFields[i]);
+      storage.push_back(cellsOf<std::string>(*column).data());
     }
     kinds.push_back(column->kind);
     columns.push_back(std::move(column));
     names.push_back(header[i]);
   }
 
-  // Earlier rows follow the column types; fields beyond the columns are ignored,
-  // missing fields keep their 0 or empty cell.
+  // Earlier rows follow the column types; fields beyond the columns are
+  // ignored, missing fields keep their 0 or empty cell.
   const std::size_t width = columns.size();
-  std::vector<void*> storage(width);
-  for (std::size_t i = 0; i < width; ++i) {
-    switch (kinds[i]) {
-      case Kind::Int: storage[i] = cellsOf<int>(*columns[i]).data(); break;
-      case Kind::Float: storage[i] = cellsOf<float>(*columns[i]).data(); break;
-      default: storage[i] = cellsOf<std::string>(*columns[i]).data(); break;
-    }
-  }
   for (std::size_t row = 0; row + 1 < n; ++row) {
-    Fields fields(lines[row + 1], separator);
+    lines.next(line);
+    Fields fields(line, separator);
     std::string_view f;
     for (std::size_t i = 0; i < width && fields.next(f); ++i) {
       const char* b = f.data();
@@ -845,35 +900,93 @@ static void parseTable(const std::string& text, char separator,
           break;
         }
         case Kind::Float: static_cast<float*>(storage[i])[row] = leadingFloat(b, e); break;
-        default: static_cast<std::string*>(storage[i])[row] = unquoted(f); break;
+        default: assignUnquoted(static_cast<std::string*>(storage[i])[row], f); break;
       }
     }
   }
   rowCount = rowsN;
 }
 
-static std::string readAll(std::istream& in) {
-  std::string text;
-  char buffer[1 << 16];
+namespace {
+
+// The whole text of a file or stream. Large buffers ask for huge pages:
+// faulting a big file in page by page otherwise costs more than parsing it.
+class TextBuffer {
+public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer() { release(data, capacity, mapped); }
+
+  // Room for at least one more byte, growing by doubling.
+  char* free() {
+    if (length == capacity) reserve(capacity < (std::size_t(1) << 16) ? std::size_t(1) << 16 : capacity * 2);
+    return data + length;
+  }
+  std::size_t room() const { return capacity - length; }
+  void added(std::size_t n) { length += n; }
+  std::string_view text() const { return std::string_view(data, length); }
+
+  void reserve(std::size_t wanted) {
+    if (wanted <= capacity) return;
+    bool freshMapped = false;
+    char* fresh = nullptr;
+    if (wanted >= hugeFrom) {
+      void* p = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      madvise(p, wanted, MADV_HUGEPAGE);  // advice only: failure changes nothing
+      fresh = static_cast<char*>(p);
+      freshMapped = true;
+    } else {
+      fresh = new char[wanted];
+    }
+    if (length > 0) std::memcpy(fresh, data, length);
+    release(data, capacity, mapped);
+    data = fresh;
+    capacity = wanted;
+    mapped = freshMapped;
+  }
+
+private:
+  static constexpr std::size_t hugeFrom = std::size_t(4) << 20;
+
+  static void release(char* p, std::size_t size, bool wasMapped) {
+    if (!p) return;
+    if (wasMapped)
+      munmap(p, size);
+    else
+      delete[] p;
+  }
+
+  char* data = nullptr;
+  std::size_t length = 0;
+  std::size_t capacity = 0;
+  bool mapped = false;
+};
+
+void readAll(std::istream& in, TextBuffer& buffer) {
   try {
     for (;;) {
-      in.read(buffer, sizeof buffer);
+      char* to = buffer.free();
+      in.read(to, static_cast<std::streamsize>(std::min<std::size_t>(buffer.room(), std::size_t(1) << 30)));
       const std::streamsize got = in.gcount();
-      if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+      if (got > 0) buffer.added(static_cast<std::size_t>(got));
       if (!in) break;
     }
   } catch (const std::ios_base::failure&) {
     raise<FileReadError>(readWhere, "Cannot read file");
   }
   if (in.bad()) raise<FileReadError>(readWhere, "Cannot read file");
-  return text;
 }
 
+}  // namespace
+
 std::istream& operator>>(std::istream& in, DataSet& set) {
-  const std::string text = readAll(in);
+  TextBuffer buffer;
+  readAll(in, buffer);
   DataSet fresh;
   fresh.separator = set.separator;
-  parseTable(text, fresh.separator, fresh.names, fresh.columns, fresh.rows);
+  parseTable(buffer.text(), fresh.separator, fresh.names, fresh.columns, fresh.rows);
   set.swap(fresh);
   return in;
 }
@@ -900,23 +1013,29 @@ std::ostream& operator<<(std::ostream& out, const DataSet& set) {
 void DataSet::load(const std::string& path) {
   const char* where = "void DataSet::load(const string&)";
   if (!FileInfo::fileExists(path)) raise<FileReadError>(where, "The file does not exist");
-  std::string text;
+  TextBuffer buffer;
   {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) raiseFile<FileReadError>(where, "Cannot read file", path);
     struct stat info;
     bool failed = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode);
-    if (!failed && S_ISREG(info.st_mode) && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    while (!failed) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got > 0) {
-        text.append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        break;
-      } else if (errno != EINTR) {
-        failed = true;
+    try {
+      // The size is a hint only: the buffer grows if the file does.
+      if (!failed && S_ISREG(info.st_mode) && info.st_size > 0) buffer.reserve(static_cast<std::size_t>(info.st_size) + 1);
+      while (!failed) {
+        char* to = buffer.free();
+        const ssize_t got = ::read(fd, to, std::min<std::size_t>(buffer.room(), std::size_t(1) << 30));
+        if (got > 0) {
+          buffer.added(static_cast<std::size_t>(got));
+        } else if (got == 0) {
+          break;
+        } else if (errno != EINTR) {
+          failed = true;
+        }
       }
+    } catch (...) {
+      ::close(fd);
+      throw;
     }
     ::close(fd);
     if (failed) raiseFile<FileReadError>(where, "Cannot read file", path);
@@ -924,7 +1043,7 @@ void DataSet::load(const std::string& path) {
   DataSet fresh;
   fresh.separator = separator;
   try {
-    parseTable(text, fresh.separator, fresh.names, fresh.columns, fresh.rows);
+    parseTable(buffer.text(), fresh.separator, fresh.names, fresh.columns, fresh.rows);
   } catch (FileError& e) {
     e.setFilename(path);
     throw;
