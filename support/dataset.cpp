@@ -156,8 +156,9 @@ struct Cells : DataSet::Column {
   void grow(int n) override {
     const int old = count();
     if (old >= n) return;
+    // A longer owning vector takes the old cells, then the two swap storage.
     Vector<T> longer(n);
-    for (int i = 0; i < old; ++i) longer[i] = cells[i];
+    longer.paste(0, cells);
     cells.swap(longer);
     clearFrom(old);
     ++changes;
