@@ -1,7 +1,6 @@
 #include "support/dataset.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <locale>
 #include <new>
@@ -910,68 +910,14 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
 
 namespace {
 
-// The whole text of a file or stream. Large buffers ask for huge pages:
-// faulting a big file in page by page otherwise costs more than parsing it.
-class TextBuffer {
-public:
-  TextBuffer() = default;
-  TextBuffer(const TextBuffer&) = delete;
-  TextBuffer& operator=(const TextBuffer&) = delete;
-  ~TextBuffer() { release(data, capacity, mapped); }
-
-  // Room for at least one more byte, growing by doubling.
-  char* free() {
-    if (length == capacity) reserve(capacity < (std::size_t(1) << 16) ? std::size_t(1) << 16 : capacity * 2);
-    return data + length;
-  }
-  std::size_t room() const { return capacity - length; }
-  void added(std::size_t n) { length += n; }
-  std::string_view text() const { return std::string_view(data, length); }
-
-  void reserve(std::size_t wanted) {
-    if (wanted <= capacity) return;
-    bool freshMapped = false;
-    char* fresh = nullptr;
-    if (wanted >= hugeFrom) {
-      void* p = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) throw std::bad_alloc();
-      madvise(p, wanted, MADV_HUGEPAGE);  // advice only: failure changes nothing
-      fresh = static_cast<char*>(p);
-      freshMapped = true;
-    } else {
-      fresh = new char[wanted];
-    }
-    if (length > 0) std::memcpy(fresh, data, length);
-    release(data, capacity, mapped);
-    data = fresh;
-    capacity = wanted;
-    mapped = freshMapped;
-  }
-
-private:
-  static constexpr std::size_t hugeFrom = std::size_t(4) << 20;
-
-  static void release(char* p, std::size_t size, bool wasMapped) {
-    if (!p) return;
-    if (wasMapped)
-      munmap(p, size);
-    else
-      delete[] p;
-  }
-
-  char* data = nullptr;
-  std::size_t length = 0;
-  std::size_t capacity = 0;
-  bool mapped = false;
-};
-
-void readAll(std::istream& in, TextBuffer& buffer) {
+// The whole text of a file or stream, read in large blocks.
+void readAll(std::istream& in, std::string& text) {
   try {
+    char block[1 << 16];
     for (;;) {
-      char* to = buffer.free();
-      in.read(to, static_cast<std::streamsize>(std::min<std::size_t>(buffer.room(), std::size_t(1) << 30)));
+      in.read(block, sizeof block);
       const std::streamsize got = in.gcount();
-      if (got > 0) buffer.added(static_cast<std::size_t>(got));
+      if (got > 0) text.append(block, static_cast<std::size_t>(got));
       if (!in) break;
     }
   } catch (const std::ios_base::failure&) {
@@ -983,11 +929,11 @@ void readAll(std::istream& in, TextBuffer& buffer) {
 }  // namespace
 
 std::istream& operator>>(std::istream& in, DataSet& set) {
-  TextBuffer buffer;
-  readAll(in, buffer);
+  std::string text;
+  readAll(in, text);
   DataSet fresh;
   fresh.separator = set.separator;
-  parseTable(buffer.text(), fresh.separator, fresh.names, fresh.columns, fresh.rows);
+  parseTable(text, fresh.separator, fresh.names, fresh.columns, fresh.rows);
   set.swap(fresh);
   return in;
 }
@@ -1014,37 +960,25 @@ std::ostream& operator<<(std::ostream& out, const DataSet& set) {
 void DataSet::load(const std::string& path) {
   const char* where = "void DataSet::load(const string&)";
   if (!FileInfo::fileExists(path)) raise<FileReadError>(where, "The file does not exist");
-  TextBuffer buffer;
+  std::string text;
   {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) raiseFile<FileReadError>(where, "Cannot read file", path);
+    // A directory opens as a stream and only fails at the first read.
     struct stat info;
-    bool failed = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode);
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) raiseFile<FileReadError>(where, "Cannot read file", path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) raiseFile<FileReadError>(where, "Cannot read file", path);
     try {
-      // The size is a hint only: the buffer grows if the file does.
-      if (!failed && S_ISREG(info.st_mode) && info.st_size > 0) buffer.reserve(static_cast<std::size_t>(info.st_size) + 1);
-      while (!failed) {
-        char* to = buffer.free();
-        const ssize_t got = ::read(fd, to, std::min<std::size_t>(buffer.room(), std::size_t(1) << 30));
-        if (got > 0) {
-          buffer.added(static_cast<std::size_t>(got));
-        } else if (got == 0) {
-          break;
-        } else if (errno != EINTR) {
-          failed = true;
-        }
-      }
-    } catch (...) {
-      ::close(fd);
+      readAll(in, text);
+    } catch (FileError& e) {
+      e.setWhere(where);
+      e.setFilename(path);
       throw;
     }
-    ::close(fd);
-    if (failed) raiseFile<FileReadError>(where, "Cannot read file", path);
   }
   DataSet fresh;
   fresh.separator = separator;
   try {
-    parseTable(buffer.text(), fresh.separator, fresh.names, fresh.columns, fresh.rows);
+    parseTable(text, fresh.separator, fresh.names, fresh.columns, fresh.rows);
   } catch (FileError& e) {
     e.setFilename(path);
     throw;
