@@ -403,6 +403,22 @@ void Vector<T>::append(const T& x) {
 
 // Sums, moments and dispersion.
 
+template <typename T>
+T Vector<T>::sum() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementAdd(r, elements[i]);
+  return r;
+}
+
+template <typename T>
+T Vector<T>::prod() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::prod() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementMul(r, elements[i]);
+  return r;
+}
+
 // Element-wise arithmetic and comparison.
 
 template <typename T>

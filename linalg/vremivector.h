@@ -136,6 +136,10 @@ public:
   // Histograms.
 
   // Sums, moments and dispersion.
+  // Reductions start from the first element and stay in T: integer totals
+  // wrap, bool totals are logical (sum: or, prod: and).
+  T sum() const;
+  T prod() const;
 
   // Element-wise arithmetic and comparison.
   bool operator==(const Vector& v) const;
