@@ -1,5 +1,6 @@
 #include "linalg/vremivector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -396,6 +397,52 @@ void Vector<T>::append(const T& x) {
 // Reordering.
 
 // Element order and sorting.
+
+namespace {
+
+// char is signed here whatever the platform's default.
+template <typename T>
+inline auto orderedValue(T x) {
+  if constexpr (std::is_same_v<T, char>)
+    return static_cast<signed char>(x);
+  else
+    return x;
+}
+
+// The element type's own order (IEEE for the floating types: false with NaN).
+template <typename T>
+inline bool elementLess(T a, T b) {
+  return orderedValue(a) < orderedValue(b);
+}
+
+// The total order of the sorts: the element order on numbers, every NaN after
+// every number and NaNs equivalent to each other. A sort handed a comparator
+// that is no strict weak ordering may read outside its range.
+template <typename T>
+struct SortOrder {
+  bool operator()(T a, T b) const {
+    if constexpr (std::is_floating_point_v<T>)
+      return a < b || (!std::isnan(a) && std::isnan(b));
+    else
+      return elementLess(a, b);
+  }
+};
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::sort() {
+  if (size > 1) std::sort(elements, elements + size, SortOrder<T>());
+}
+
+template <typename T>
+int Vector<T>::__compare(const void* a, const void* b) {
+  const auto p = orderedValue(*static_cast<const T*>(a));
+  const auto q = orderedValue(*static_cast<const T*>(b));
+  if (p == q) return 0;
+  if (p < q) return -1;
+  return 1;
+}
 
 // Order statistics.
 

@@ -130,6 +130,13 @@ public:
   // Reordering.
 
   // Element order and sorting.
+  // Ascending, in place, in the viewed storage for a shallow vector. Floating
+  // NaNs go last; -0 and 0 are equal and keep no fixed relative order.
+  void sort();
+  // -1, 0 or 1 for the two T values pointed at (qsort's convention). Any pair
+  // holding a NaN gives 1 in both orders, so this is no total order: sort()
+  // and median() use one of their own that agrees with it on numbers.
+  static int __compare(const void* a, const void* b);
 
   // Order statistics.
 
