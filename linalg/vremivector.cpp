@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -445,6 +446,163 @@ int Vector<T>::__compare(const void* a, const void* b) {
 }
 
 // Order statistics.
+
+namespace {
+
+[[noreturn]] void refuseEmpty(const char* where) { raise<SizeError>(where, "This vector is empty."); }
+
+// The mean of the two middle values of a median.
+template <typename T>
+inline T middleMean(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return (a + b) * T(0.5);
+  else if constexpr (isBool<T>)
+    return a && b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<T>((static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b))) / 2);
+  else
+    return static_cast<T>(wrapAdd(a, b) / T(2));  // the sum wraps, the quotient truncates
+}
+
+// Whether the pair (a, b) of an anti-symmetrical vector sums to zero.
+template <typename T>
+inline bool cancelOut(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return a == -b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b)) == 0;
+  else
+    return wrapAdd(a, b) == T(0);
+}
+
+}  // namespace
+
+template <typename T>
+T Vector<T>::min() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::min() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], r)) r = elements[i];
+  return r;
+}
+
+template <typename T>
+T Vector<T>::max() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::max() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(r, elements[i])) r = elements[i];
+  return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::range() const {
+  if (size <= 0) refuseEmpty("Vector<T> Vector<T>::range() const");
+  T lo = elements[0];
+  T hi = elements[0];
+  for (int i = 1; i < size; ++i) {
+    if (elementLess(hi, elements[i]))
+      hi = elements[i];
+    else if (elementLess(elements[i], lo))
+      lo = elements[i];
+  }
+  Vector result(2);
+  result.elements[0] = lo;
+  result.elements[1] = hi;
+  return result;
+}
+
+template <typename T>
+int Vector<T>::find(const T& key) const {
+  for (int i = 0; i < size; ++i)
+    if (elements[i] == key) return i;
+  return -1;
+}
+
+template <typename T>
+int Vector<T>::minPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::minPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], elements[best])) best = i;
+  return best;
+}
+
+template <typename T>
+int Vector<T>::maxPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::maxPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[best], elements[i])) best = i;
+  return best;
+}
+
+template <typename T>
+T Vector<T>::median() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::median() const");
+  if (size == 1) return elements[0];
+  if (size == 2) return middleMean(elements[0], elements[1]);
+  // Only the middle of the sorted order matters: a selection in the sort's
+  // order gives the same values as sorting the whole copy.
+  std::unique_ptr<T[]> scratch(new T[static_cast<std::size_t>(size)]);
+  T* s = scratch.get();
+  std::copy(elements, elements + size, s);
+  const int half = size / 2;
+  std::nth_element(s, s + half, s + size, SortOrder<T>());
+  if (size % 2 == 1) return s[half];
+  return middleMean(*std::max_element(s, s + half, SortOrder<T>()), s[half]);
+}
+
+template <typename T>
+T Vector<T>::percentile(float p) const {
+  if (!isIncreasing())
+    raise<UsageError>("T Vector::percentile(const float) const", "This vector is not sorted in increasing order");
+  // Outside [0, 100] (or NaN) the position would fall outside the vector.
+  if (!(p >= 0.0f && p <= 100.0f))
+    raise<UsageError>("T Vector::percentile(const float) const", "The percentile must lie between 0 and 100");
+  const double position = (static_cast<double>(size) - 1.0) * static_cast<double>(p) / 100.0;
+  const int k = floatToInt(std::floor(position + 0.5));  // halves round up
+  return elements[k];
+}
+
+template <typename T>
+bool Vector<T>::isConstant() const {
+  for (int i = 1; i < size; ++i)
+    if (!(elements[i] == elements[0])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isIncreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isIncreasing() const");
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i + 1], elements[i])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isDecreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isDecreasing() const");
+  if (size == 1) return false;
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i], elements[i + 1])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isSymmetrical() const {
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!(elements[k] == elements[j])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isAntiSymmetrical() const {
+  if (size <= 1) return false;
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!cancelOut(elements[k], elements[j])) return false;
+  return true;
+}
 
 // Histograms.
 

@@ -139,6 +139,25 @@ public:
   static int __compare(const void* a, const void* b);
 
   // Order statistics.
+  // A candidate replaces the current extreme only when strictly beyond it, so
+  // ties keep the first position and only a NaN at position 0 can win.
+  T min() const;
+  T max() const;
+  Vector range() const;  // {min, max}
+  int find(const T& key) const;  // first exact match, -1 when none
+  int minPos() const;
+  int maxPos() const;
+  // The middle value, or the mean of the two middle values for an even count
+  // (integers truncated, int and unsigned int sums wrapping, bool: and).
+  T median() const;
+  // The element at the rounded position (n - 1)·p/100 of a vector already in
+  // increasing order; p in percent, no interpolation.
+  T percentile(float p) const;
+  bool isConstant() const;
+  bool isIncreasing() const;  // not strict
+  bool isDecreasing() const;  // not strict; a single element is not decreasing
+  bool isSymmetrical() const;
+  bool isAntiSymmetrical() const;
 
   // Histograms.
 
