@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "linalg/numbers.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
@@ -608,6 +609,44 @@ bool Vector<T>::isAntiSymmetrical() const {
 
 // Sums, moments and dispersion.
 
+namespace {
+
+// The integer types other than char have no moments at all; char has bodies
+// that reach the refusal of mean(). mad() has an int body too.
+template <typename T>
+constexpr bool refusesMoments = isInteger<T> && !std::is_same_v<T, char>;
+
+template <typename T>
+constexpr bool refusesMad = refusesMoments<T> && !std::is_same_v<T, int>;
+
+// A total divided by the element count, in T (bool: the int quotient).
+template <typename T>
+inline T perElement(T total, int n) {
+  if constexpr (std::is_floating_point_v<T>)
+    return total / static_cast<T>(n);
+  else if constexpr (isBool<T>)
+    return static_cast<int>(total) / n != 0;
+  else
+    return static_cast<T>(orderedValue(total) / n);
+}
+
+// |x - m| as mad() keeps it: bool and char through int and double, so that a
+// char deviation beyond 127 wraps; int in int, the minimum staying itself.
+template <typename T>
+inline T absoluteDeviation(T x, T m) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::fabs(x - m);
+  } else if constexpr (std::is_same_v<T, int>) {
+    const int d = wrapSub(x, m);
+    return d < 0 ? wrapNeg(d) : d;
+  } else {
+    const int d = static_cast<int>(orderedValue(x)) - static_cast<int>(orderedValue(m));
+    return static_cast<T>(floatToInt(std::fabs(static_cast<double>(d))));
+  }
+}
+
+}  // namespace
+
 template <typename T>
 T Vector<T>::sum() const {
   if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
@@ -622,6 +661,139 @@ T Vector<T>::prod() const {
   T r = elements[0];
   for (int i = 1; i < size; ++i) r = elementMul(r, elements[i]);
   return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::csum() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementAdd(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::cprod() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementMul(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::diff(int k) const {
+  const char* where = "Vector<T> Vector<T>::diff(const int) const";
+  // A negative lag would read before the storage.
+  if (k < 0) raise<SizeError>(where, "Negative lag");
+  if (k >= size) raise<SizeError>(where, "This vector does not contain enough elements");
+  Vector result(size);
+  const int m = size - k;
+  for (int i = 0; i < m; ++i) result.elements[i] = elementSub(elements[i + k], elements[i]);
+  for (int i = m; i < size; ++i) result.elements[i] = T(0);
+  return result;
+}
+
+template <typename T>
+T Vector<T>::mean() const {
+  if constexpr (isInteger<T>) {
+    refuseForElementType<T>("T Vector<T>::mean()");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::mean() const");
+    return perElement(sum(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::sse() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sse() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::sse() const");
+    // Two passes: the deviations are taken from the finished mean.
+    const T m = mean();
+    T s = T(0);
+    for (int i = 0; i < size; ++i) {
+      const T d = elementSub(elements[i], m);
+      s = elementAdd(s, elementMul(d, d));
+    }
+    return s;
+  }
+}
+
+template <typename T>
+T Vector<T>::var() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::var() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::var() const");
+    return perElement(sse(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::std() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::std() const");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return ::std::sqrt(var());
+  } else {
+    return static_cast<T>(floatToInt(::std::sqrt(static_cast<double>(orderedValue(var())))));
+  }
+}
+
+template <typename T>
+T Vector<T>::mad() const {
+  if constexpr (refusesMad<T>) {
+    refuseForElementType<T>("T Vector<T>::mad() const");
+  } else {
+    const T m = median();
+    Vector deviations(size);
+    for (int i = 0; i < size; ++i) deviations.elements[i] = absoluteDeviation(elements[i], m);
+    return deviations.median();
+  }
+}
+
+template <typename T>
+T Vector<T>::sem(bool sample) const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sem(const bool) const");
+  } else {
+    const char* where = "T Vector<T>::sem(const bool) const";
+    if (size <= 0) refuseEmpty(where);
+    if (sample && size == 1) raise<SizeError>(where, "This vector contains a single value.");
+    const T s = sse();
+    // The product of two roots, not the root of the product.
+    const double divisor = ::std::sqrt(static_cast<double>(size - 1)) * ::std::sqrt(static_cast<double>(size));
+    if constexpr (std::is_same_v<T, long double>) {
+      const T r = ::std::sqrt(s);
+      return sample ? r / static_cast<long double>(divisor) : r / static_cast<T>(size);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      const T r = ::std::sqrt(s);
+      return sample ? static_cast<T>(static_cast<double>(r) / divisor) : r / static_cast<T>(size);
+    } else {
+      const double r = ::std::sqrt(static_cast<double>(orderedValue(s)));
+      const double q = sample ? r / divisor : r / size;
+      if constexpr (isBool<T>)
+        return q != 0.0;
+      else
+        return static_cast<T>(floatToInt(q));
+    }
+  }
+}
+
+template <typename T>
+Numbers<T> Vector<T>::numbers() const {
+  Numbers<T> result;
+  result.setCount(static_cast<unsigned int>(size));
+  result.setMinimum(min());
+  result.setMaximum(max());
+  result.setMedian(median());
+  result.setSum(sum());
+  result.setMean(mean());
+  return result;
 }
 
 // Element-wise arithmetic and comparison.

@@ -71,6 +71,9 @@ template <typename T>
 [[noreturn]] void refuseForElementType(const char* where);
 
 template <typename T>
+class Numbers;
+
+template <typename T>
 class Vector {
 public:
   Vector();
@@ -166,6 +169,23 @@ public:
   // wrap, bool totals are logical (sum: or, prod: and).
   T sum() const;
   T prod() const;
+  Vector csum() const;  // running totals, of size n
+  Vector cprod() const;
+  // d[i] = x[i + k] - x[i], padded with k zeros to the input's length.
+  Vector diff(int k) const;
+  // Moments in T as well (a float mean sums in float). The integer types
+  // refuse them; char passes the size tests first, then meets the refusal of
+  // mean(). var() divides by n.
+  T mean() const;
+  T sse() const;
+  T var() const;
+  T std() const;
+  // The plain median of the absolute deviations from the median.
+  T mad() const;
+  // Standard error of the mean: sample form (divisor n - 1) or population form.
+  T sem(bool sample) const;
+  // Count, minimum, maximum, median, sum and mean; the deviation stays unset.
+  Numbers<T> numbers() const;
 
   // Element-wise arithmetic and comparison.
   bool operator==(const Vector& v) const;
