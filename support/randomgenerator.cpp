@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "linalg/vremivector.h"
 #include "support/arithmetic.h"
 #include "support/programerror.h"
 #include "support/raise.h"
@@ -153,4 +154,25 @@ long RandomGenerator::poissonLarge(double lambda, const char* where) {
       return toLong(k);
   }
   stuckEngine(where);
+}
+
+long RandomGenerator::draw(const Vector<int>& weights) {
+  const int total = weights.sum();  // an empty vector raises its SizeError here
+  const int n = weights.getSize();
+  const double x = nextUniform("long RandomGenerator::draw(const Vector<int>&)");
+  // A draw of exactly 1.0 would give n, or k equal to the total: clamp both.
+  if (total <= 0) {
+    const long k = floatToInt(x * n);
+    return k >= n ? n - 1 : k;
+  }
+  long k = floatToInt(x * total);
+  if (k >= total) k = total - 1;
+  // Running sums in 64 bits; negative weights can keep every sum at or below
+  // k, and then the last index is drawn.
+  long long running = 0;
+  for (int j = 0; j < n; ++j) {
+    running += weights[j];
+    if (k < running) return j;
+  }
+  return n - 1;
 }

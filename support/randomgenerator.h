@@ -8,6 +8,9 @@
 
 #include "support/randomengine.h"
 
+template <typename T>
+class Vector;
+
 class RandomGenerator {
 public:
   RandomGenerator();
@@ -34,6 +37,9 @@ public:
   double gaussian(double mean, double sigma);
   bool bernoulli(float p);
   long poisson(float lambda);
+  // An index drawn with probability proportional to the weights; all weights
+  // zero or a non-positive total give a uniform index.
+  long draw(const Vector<int>& weights);
 
 private:
   RandomEngine& engineFor(const char* where);

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <vector>
 
+#include "linalg/vremivector.h"
 #include "support/programerror.h"
+#include "support/sizeerror.h"
 #include "support/randomgenerator.h"
 #include "support/recommendedrandomengine.h"
 #include "support/usageerror.h"
@@ -70,6 +72,49 @@ TEST_F(RandomGeneratorStubbed, DrawOfExactlyOneIsClampedIntoRange) {
   use({0.0});
   EXPECT_EQ(generator.uniformL(10), 0);
   EXPECT_EQ(generator.uniformL(3, 5), 3);
+}
+
+Vector<int> weightsOf(std::vector<int> w) { return Vector<int>(w); }
+
+TEST_F(RandomGeneratorStubbed, WeightedDrawStaysInRange) {
+  const struct {
+    std::vector<int> weights;
+    double x;
+    long index;
+  } cases[] = {
+      {{1, 2}, 1.0, 1},           {{0, 0}, 1.0, 1},           {{0, 0, 0}, 0.5, 1},
+      {{0, 3, 0, 1}, 0.0, 1},     {{0, 3, 0, 1}, 0.74, 1},    {{0, 3, 0, 1}, 0.75, 3},
+      {{0, 3, 0, 1}, 1.0, 3},     {{INT_MIN, INT_MIN, 5}, 0.99, 2},  // wrapped total 5, sums never exceed k
+      {{-4, 3, 3}, 0.0, 2},
+  };
+  for (const auto& c : cases) {
+    use({c.x});
+    EXPECT_EQ(generator.draw(weightsOf(c.weights)), c.index) << c.x;
+  }
+  const int before = draws;
+  try {
+    generator.draw(Vector<int>(0));
+    ADD_FAILURE() << "no error";
+  } catch (const SizeError& e) {
+    EXPECT_EQ(e.getWhere(), "T Vector<T>::sum() const");
+    EXPECT_EQ(e.getWhat(), "This vector is empty.");
+  }
+  EXPECT_EQ(draws, before);
+}
+
+TEST(RandomGenerator, WeightedDrawFollowsTheWeights) {
+  RandomGenerator g;
+  g.init(7);
+  const Vector<int> w = weightsOf({0, 3, 0, 1});
+  int counts[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 40000; ++i) ++counts[g.draw(w)];
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(counts[2], 0);
+  EXPECT_NEAR(static_cast<double>(counts[1]) / counts[3], 3.0, 0.2);
+  const Vector<int> zeros = weightsOf({0, 0, 0});
+  int seen[3] = {0, 0, 0};
+  for (int i = 0; i < 300; ++i) ++seen[g.draw(zeros)];
+  for (int s : seen) EXPECT_GT(s, 0);
 }
 
 TEST_F(RandomGeneratorStubbed, GaussianPairAndSpare) {
@@ -161,6 +206,7 @@ TEST_F(RandomGeneratorStubbed, WithoutEngineEveryDrawRaises) {
       {"bool RandomGenerator::bernoulli(float)", [](RandomGenerator& g) { g.bernoulli(0.5f); }},
       {"long RandomGenerator::poisson(float)", [](RandomGenerator& g) { g.poisson(2.0f); }},
       {"long RandomGenerator::poisson(float)", [](RandomGenerator& g) { g.poisson(200.0f); }},
+      {"long RandomGenerator::draw(const Vector<int>&)", [](RandomGenerator& g) { g.draw(Vector<int>(std::vector<int>{1, 2})); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
