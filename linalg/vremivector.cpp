@@ -706,6 +706,14 @@ constexpr bool refusesMoments = isInteger<T> && !std::is_same_v<T, char>;
 template <typename T>
 constexpr bool refusesMad = refusesMoments<T> && !std::is_same_v<T, int>;
 
+// c[0] = x[0], c[j] = step(c[j - 1], x[j]): the running totals of n elements.
+template <typename T, typename Step>
+void runningTotals(const T* x, T* c, int n, Step step) {
+  if (n <= 0) return;
+  c[0] = x[0];
+  for (int j = 1; j < n; ++j) c[j] = step(c[j - 1], x[j]);
+}
+
 // A total divided by the element count, in T (bool: the int quotient).
 template <typename T>
 inline T perElement(T total, int n) {
@@ -753,20 +761,14 @@ T Vector<T>::prod() const {
 template <typename T>
 Vector<T> Vector<T>::csum() const {
   Vector result(size);
-  if (size > 0) {
-    result.elements[0] = elements[0];
-    for (int j = 1; j < size; ++j) result.elements[j] = elementAdd(result.elements[j - 1], elements[j]);
-  }
+  runningTotals(elements, result.elements, size, elementAdd<T>);
   return result;
 }
 
 template <typename T>
 Vector<T> Vector<T>::cprod() const {
   Vector result(size);
-  if (size > 0) {
-    result.elements[0] = elements[0];
-    for (int j = 1; j < size; ++j) result.elements[j] = elementMul(result.elements[j - 1], elements[j]);
-  }
+  runningTotals(elements, result.elements, size, elementMul<T>);
   return result;
 }
 

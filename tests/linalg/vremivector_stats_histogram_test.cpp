@@ -73,7 +73,11 @@ TEST(VectorHistogram, IntegerBoundsAreExact) {
   EXPECT_EQ(h[1], 1u);
   EXPECT_EQ(make<char>({100}).histogram(0, 100, 3)[1], 1u);
   EXPECT_EQ(make<int>({2147483647}).histogram(-2147483647 - 1, 2147483647, 4)[2], 1u);
-  EXPECT_EQ(make<unsigned int>({4294967295u}).histogram(4294967295u, 4294967295u, 2147483647)[0], 1u);
+  // The largest bounds: mid·width near 2^62 (searched without a result of
+  // 2^31 counts).
+  EXPECT_EQ(Vector<unsigned int>::histogramBin(4294967295u, 4294967295u, 4294967295u, 2147483647), 0);
+  EXPECT_EQ(Vector<unsigned int>::histogramBin(4294967295u, 0u, 4294967295u, 2147483647), 1);
+  EXPECT_EQ(Vector<unsigned int>::histogramBin(4294967294u, 0u, 1u, 2147483647), 2147483646);
 }
 
 TEST(VectorHistogram, MaskSelects) {
