@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "linalg/maths.h"
 #include "linalg/numbers.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
@@ -614,7 +615,7 @@ T Vector<T>::percentile(float p) const {
   if (!(p >= 0.0f && p <= 100.0f))
     raise<UsageError>("T Vector::percentile(const float) const", "The percentile must lie between 0 and 100");
   const double position = (static_cast<double>(size) - 1.0) * static_cast<double>(p) / 100.0;
-  const int k = floatToInt(std::floor(position + 0.5));  // halves round up
+  const int k = Maths::fround(position);
   return elements[k];
 }
 
