@@ -8,30 +8,9 @@
 
 #include "linalg/vremivector.h"
 #include "support/sizeerror.h"
+#include "tests/testing.h"
 
 namespace {
-
-template <typename T>
-Vector<T> make(std::initializer_list<T> values) {
-  return Vector<T>(std::vector<T>(values));
-}
-
-std::vector<unsigned int> values(const Vector<unsigned int>& v) {
-  std::vector<unsigned int> out;
-  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
-  return out;
-}
-
-template <typename E>
-void expectError(const std::function<void()>& call, const std::string& where, const std::string& what) {
-  try {
-    call();
-    ADD_FAILURE() << "no error for " << what;
-  } catch (const E& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-  }
-}
 
 const char* const kWhere = "Vectorui Vector<T>::histogram(...)";
 using Counts = std::vector<unsigned int>;

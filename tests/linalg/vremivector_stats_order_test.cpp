@@ -11,31 +11,9 @@
 #include "linalg/vremivector.h"
 #include "support/sizeerror.h"
 #include "support/usageerror.h"
+#include "tests/testing.h"
 
 namespace {
-
-template <typename T>
-Vector<T> make(std::initializer_list<T> values) {
-  return Vector<T>(std::vector<T>(values));
-}
-
-template <typename T>
-std::vector<T> values(const Vector<T>& v) {
-  std::vector<T> out;
-  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
-  return out;
-}
-
-template <typename E>
-void expectError(const std::function<void()>& call, const std::string& where, const std::string& what) {
-  try {
-    call();
-    ADD_FAILURE() << "no error for " << where;
-  } catch (const E& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-  }
-}
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "tests/testing.h"
 
 namespace {
-
-template <typename T>
-Vector<T> make(std::initializer_list<T> values) {
-  return Vector<T>(std::vector<T>(values));
-}
-
-template <typename T>
-std::vector<T> values(const Vector<T>& v) {
-  std::vector<T> out;
-  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
-  return out;
-}
 
 template <typename T>
 std::vector<T> sorted(std::initializer_list<T> input) {

@@ -10,20 +10,9 @@
 
 #include "linalg/vremivector.h"
 #include "support/usageerror.h"
+#include "tests/testing.h"
 
 namespace {
-
-template <typename T>
-Vector<T> make(std::initializer_list<T> values) {
-  return Vector<T>(std::vector<T>(values));
-}
-
-template <typename T>
-std::vector<T> values(const Vector<T>& v) {
-  std::vector<T> out;
-  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
-  return out;
-}
 
 template <typename Call>
 void expectUsageError(Call call, const std::string& where, const std::string& what) {
