@@ -1,0 +1,441 @@
+#include "linalg/vremimatrix.h"
+
+#include <cassert>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "support/arithmetic.h"
+#include "support/raise.h"
+#include "support/sizeerror.h"
+
+namespace {
+
+// One step of a running sum of products in T's own arithmetic: bool is
+// or-of-ands, integers wrap, floating types round each operation (the build
+// forbids contraction into a fused multiply-add).
+template <typename T>
+inline T addProduct(T sum, T a, T b) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return sum || (a && b);
+  } else {
+    return wrapAdd(sum, wrapMul(a, b));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- storage
+
+template <typename T>
+Matrix<T>::Matrix() : size1(0), size2(0), rows(nullptr), owner(false) {}
+
+template <typename T>
+Matrix<T>::Matrix(int n, int p, bool flag) : size1(0), size2(0), rows(nullptr), owner(flag) {
+  Matrix<T>::setSize(n, p, flag);
+}
+
+template <typename T>
+Matrix<T>::Matrix(const Matrix<T>& m) : size1(0), size2(0), rows(nullptr), owner(false) {
+  Matrix<T>::setSize(m.size1, m.size2, m.owner);
+  try {
+    for (int i = 0; i < size1; i++) rows[i] = m.rows[i];
+  } catch (...) {
+    // A throwing constructor runs no destructor.
+    release();
+    throw;
+  }
+}
+
+template <typename T>
+Matrix<T>::Matrix(const Vector<T>& v, bool flag) : size1(0), size2(0), rows(nullptr), owner(false) {
+  const int n = v.getSize();
+  try {
+    if (flag) {
+      Matrix<T>::setSize(1, n, false);
+      rows[0] = v;
+    } else {
+      Matrix<T>::setSize(n, 1, false);
+      for (int i = 0; i < n; i++) rows[i][0] = v[i];
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+template <typename T>
+Matrix<T>::~Matrix() {
+  release();
+}
+
+template <typename T>
+void Matrix<T>::release() {
+  if (owner && size1 > 0 && rows != nullptr && rows[0].data() != nullptr) delete[] rows[0].data();
+  delete[] rows;
+}
+
+template <typename T>
+void Matrix<T>::clear() {
+  release();
+  size1 = 0;
+  size2 = 0;
+  rows = nullptr;
+  owner = false;
+}
+
+template <typename T>
+void Matrix<T>::setSize(int n, int p, bool flag) {
+  if (n == size1 && p == size2) return;
+  if (flag && n > 0) {
+    const std::int64_t count = static_cast<std::int64_t>(n) * p;
+    if (p < 0 || count > INT_MAX)
+      raise<SizeError>("void Matrix<T>::setSize(const int, const int, const bool)",
+                       "Invalid size for contiguous storage");
+  }
+  // Release first and sit in the empty state while allocating, so that an
+  // allocation failure never leaves the matrix pointing at freed storage.
+  clear();
+  std::unique_ptr<Vector<T>[]> newRows;
+  if (n > 0) newRows.reset(new Vector<T>[n]);
+  if (flag) {
+    if (n > 0) {
+      std::unique_ptr<T[]> block(new T[static_cast<std::size_t>(n) * static_cast<std::size_t>(p)]);
+      for (int i = 0; i < n; i++) newRows[i].setSize(p, block.get() + static_cast<std::size_t>(i) * p);
+      block.release();  // now held through row 0
+    }
+  } else {
+    for (int i = 0; i < n; i++) newRows[i].setSize(p, nullptr);
+  }
+  size1 = n;
+  size2 = p;
+  rows = newRows.release();
+  owner = flag;
+}
+
+template <typename T>
+void Matrix<T>::setSize(const Vector<int>& s) {
+  setSize(s[0], s[1], false);
+}
+
+template <typename T>
+Matrix<T>& Matrix<T>::operator=(const Matrix<T>& m) {
+  if (this == &m) return *this;
+  setSize(m.size1, m.size2, m.owner);
+  for (int i = 0; i < size1; i++) rows[i] = m.rows[i];
+  return *this;
+}
+
+template <typename T>
+void Matrix<T>::swap(Matrix<T>& m) {
+  std::swap(size1, m.size1);
+  std::swap(size2, m.size2);
+  std::swap(rows, m.rows);
+  std::swap(owner, m.owner);
+}
+
+template <typename T>
+void Matrix<T>::getSize(int& n, int& p) const {
+  n = size1;
+  p = size2;
+}
+
+template <typename T>
+int Matrix<T>::getSize(int k) const {
+  if (k == 1) return size1;
+  if (k == 2) return size2;
+  return 0;
+}
+
+template <typename T>
+Vector<int> Matrix<T>::getSize() const {
+  Vector<int> s(2);
+  s[0] = size1;
+  s[1] = size2;
+  return s;
+}
+
+// ---------------------------------------------------------------- access, fills
+
+template <typename T>
+void Matrix<T>::fill(T x) {
+  for (int i = 0; i < size1; i++) rows[i].fill(x);
+}
+
+template <typename T>
+void Matrix<T>::setZeros() {
+  fill(T(0));
+}
+
+template <typename T>
+void Matrix<T>::setOnes() {
+  fill(T(1));
+}
+
+template <typename T>
+void Matrix<T>::setZeros(int n, int p) {
+  setSize(n, p, false);
+  fill(T(0));
+}
+
+template <typename T>
+void Matrix<T>::setOnes(int n, int p) {
+  setSize(n, p, false);
+  fill(T(1));
+}
+
+template <typename T>
+void Matrix<T>::apply(T (*f)(T)) {
+  for (int i = 0; i < size1; i++) rows[i].apply(f);
+}
+
+template <typename T>
+bool Matrix<T>::operator==(const Matrix<T>& m) const {
+  if (size1 != m.size1 || size2 != m.size2) return false;
+  for (int i = 0; i < size1; i++)
+    if (rows[i] != m.rows[i]) return false;
+  return true;
+}
+
+template <typename T>
+template <typename U>
+Matrix<U> Matrix<T>::toType() const {
+  Matrix<U> r;
+  r.setSize(size1, size2, false);
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& src = rows[i];
+    Vector<U>& dst = r[i];
+    for (int j = 0; j < size2; j++) {
+      if constexpr (std::is_same_v<U, int> && std::is_floating_point_v<T>)
+        dst[j] = floatToInt(src[j]);
+      else
+        dst[j] = static_cast<U>(src[j]);
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------- rows, columns, blocks
+
+template <typename T>
+Vector<T> Matrix<T>::getRow(int i) const {
+  assert(i >= 0 && i < size1);
+  return Vector<T>(rows[i]);
+}
+
+template <typename T>
+Vector<T> Matrix<T>::getColumn(int j) const {
+  Vector<T> v(size1);
+  for (int k = 0; k < size1; k++) v[k] = rows[k][j];
+  return v;
+}
+
+template <typename T>
+void Matrix<T>::getColumn(Vector<T>& v, int j) const {
+  v.setSize(size1, nullptr);
+  for (int k = 0; k < size1; k++) v[k] = rows[k][j];
+}
+
+template <typename T>
+void Matrix<T>::setRow(int i, const Vector<T>& v) {
+  assert(i >= 0 && i < size1);
+  if (&v == &rows[i]) return;
+  if (v.getSize() != size2)
+    raise<SizeError>("void Matrix<T>::setRow(const int,const Vector<T>&)",
+                     "Incompatible matrix row and vector dimensions");
+  Vector<T>& row = rows[i];
+  row.setSize(size2, nullptr);
+  for (int j = 0; j < size2; j++) row[j] = v[j];
+}
+
+template <typename T>
+void Matrix<T>::setColumn(int j, const Vector<T>& v) {
+  if (v.getSize() != size1)
+    raise<SizeError>("void Matrix<T>::setColumn(const int,const Vector<T>&)",
+                     "Incompatible matrix column and vector dimensions");
+  for (int k = 0; k < size1; k++) rows[k][j] = v[k];
+}
+
+template <typename T>
+void Matrix<T>::paste(int i, int j, const Matrix<T>& m) {
+  if (i < 0 || j < 0 || static_cast<std::int64_t>(i) + m.size1 > size1 ||
+      static_cast<std::int64_t>(j) + m.size2 > size2)
+    raise<SizeError>("void Matrix<T>::paste(...)", "Cannot paste matrix at specified position");
+  for (int r = 0; r < m.size1; r++) {
+    const Vector<T>& src = m.rows[r];
+    Vector<T>& dst = rows[i + r];
+    for (int c = 0; c < m.size2; c++) dst[j + c] = src[c];
+  }
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::copy(int r0, int r1, int c0, int c1) const {
+  const std::int64_t nr = static_cast<std::int64_t>(r1) - r0 + 1;
+  const std::int64_t nc = static_cast<std::int64_t>(c1) - c0 + 1;
+  if (nr < 0 || nc < 0 || nr > INT_MAX || nc > INT_MAX)
+    raise<SizeError>("Matrix<T> Matrix<T>::copy(...) const", "Invalid block bounds");
+  Matrix<T> b(static_cast<int>(nr), static_cast<int>(nc), owner);
+  for (int r = 0; r < nr; r++) {
+    const Vector<T>& src = rows[r0 + r];
+    Vector<T>& dst = b.rows[r];
+    for (int c = 0; c < nc; c++) dst[c] = src[c0 + c];
+  }
+  return b;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::transpose() const {
+  Matrix<T> t(size2, size1, owner);
+  for (int r = 0; r < size1; r++) {
+    const Vector<T>& src = rows[r];
+    for (int c = 0; c < size2; c++) t.rows[c][r] = src[c];
+  }
+  return t;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::cat() const {
+  const std::int64_t count = static_cast<std::int64_t>(size1) * size2;
+  if (count > INT_MAX)
+    raise<SizeError>("Vector<T> Matrix<T>::cat() const", "Too many elements for one vector");
+  Vector<T> v(static_cast<int>(count));
+  // Row i goes at i * size2, so only a row longer than size2 can run past the end.
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& row = rows[i];
+    const std::int64_t at = static_cast<std::int64_t>(i) * size2;
+    if (at + row.getSize() > count)
+      raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
+    for (int j = 0; j < row.getSize(); j++) v[static_cast<int>(at) + j] = row[j];
+  }
+  return v;
+}
+
+template <typename T>
+void Matrix<T>::swapRows(int i, int k) {
+  assert(i >= 0 && i < size1 && k >= 0 && k < size1);
+  rows[i].swap(rows[k]);
+}
+
+// ---------------------------------------------------------------- products
+
+template <typename T>
+Matrix<T> Matrix<T>::operator*(const Matrix<T>& b) const {
+  if (size2 != b.size1)
+    raise<SizeError>("Matrix<T> Matrix<T>::operator*(const Matrix&) const",
+                     "The dimensions of the two matrices are not compatible");
+  const int n = size1, m = size2, p = b.size2;
+  Matrix<T> c(n, p, owner);
+  c.fill(T(0));
+  // i-k-j order: the inner loop runs along contiguous rows of B and C, and
+  // every C[i][j] still takes its terms in increasing k, so the sums are the
+  // same bit for bit as in the textbook i-j-k order.
+  for (int i = 0; i < n; i++) {
+    T* ci = c.rows[i].data();
+    const Vector<T>& ai = rows[i];
+    for (int k = 0; k < m; k++) {
+      const T a = ai[k];
+      const T* bk = b.rows[k].data();
+      // The j iterations touch distinct elements of C, so running them in
+      // vector lanes changes no rounding.
+#pragma omp simd
+      for (int j = 0; j < p; j++) ci[j] = addProduct(ci[j], a, bk[j]);
+    }
+  }
+  return c;
+}
+
+template <typename T>
+void Matrix<T>::operator*=(const Matrix<T>& b) {
+  if (b.size1 != size2)
+    raise<SizeError>("void Matrix<T>::operator*=(const Matrix&)",
+                     "The dimensions of the two matrices are not compatible");
+  // B is only read while the product is formed, so B may be this matrix.
+  // The product already has this matrix's storage mode.
+  Matrix<T> prod = *this * b;
+  if (prod.size1 == size1 && prod.size2 == size2) {
+    for (int i = 0; i < size1; i++) rows[i] = prod.rows[i];
+    return;
+  }
+  // The shape changes: resize through the virtual setSize so that a derived
+  // class's rule applies, but keep the old storage aside until that succeeds,
+  // so that this matrix is unchanged on any exception.
+  Matrix<T> old;
+  swap(old);
+  owner = old.owner;  // an empty result keeps the mode too
+  try {
+    setSize(prod.size1, prod.size2, old.owner);
+  } catch (...) {
+    clear();
+    swap(old);
+    throw;
+  }
+  for (int i = 0; i < size1; i++) rows[i] = prod.rows[i];
+}
+
+template <typename T>
+Vector<T> Matrix<T>::operator*(const Vector<T>& v) const {
+  if (size2 != v.getSize())
+    raise<SizeError>("Vector<T> Matrix<T>::operator*(const Vector<T>&)",
+                     "Incompatible vector and matrix dimensions");
+  Vector<T> w(size1);
+  for (int i = 0; i < size1; i++) w[i] = rows[i].scalarProduct(v);
+  return w;
+}
+
+// ---------------------------------------------------------------- outer product
+
+// Declared with Vector<T>; defined here, where Matrix<T> is complete.
+template <typename T>
+Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
+  const int n = getSize(), p = v.getSize();
+  Matrix<T> m(n, p, false);
+  for (int i = 0; i < n; i++) {
+    const T x = (*this)[i];
+    Vector<T>& row = m[i];
+    for (int j = 0; j < p; j++) {
+      if constexpr (std::is_same_v<T, bool>)
+        row[j] = x && v[j];
+      else
+        row[j] = wrapMul(x, v[j]);
+    }
+  }
+  return m;
+}
+
+// ---------------------------------------------------------------- instantiations
+
+template class Matrix<bool>;
+template class Matrix<char>;
+template class Matrix<unsigned char>;
+template class Matrix<short>;
+template class Matrix<unsigned short>;
+template class Matrix<int>;
+template class Matrix<unsigned int>;
+template class Matrix<float>;
+template class Matrix<double>;
+template class Matrix<long double>;
+
+template Matrix<float> Matrix<int>::toType<float>() const;
+template Matrix<double> Matrix<int>::toType<double>() const;
+template Matrix<long double> Matrix<int>::toType<long double>() const;
+template Matrix<int> Matrix<float>::toType<int>() const;
+template Matrix<double> Matrix<float>::toType<double>() const;
+template Matrix<long double> Matrix<float>::toType<long double>() const;
+template Matrix<int> Matrix<double>::toType<int>() const;
+template Matrix<float> Matrix<double>::toType<float>() const;
+template Matrix<long double> Matrix<double>::toType<long double>() const;
+template Matrix<int> Matrix<long double>::toType<int>() const;
+template Matrix<float> Matrix<long double>::toType<float>() const;
+template Matrix<double> Matrix<long double>::toType<double>() const;
+
+template Matrix<bool> Vector<bool>::outerProduct(const Vector<bool>&) const;
+template Matrix<char> Vector<char>::outerProduct(const Vector<char>&) const;
+template Matrix<unsigned char> Vector<unsigned char>::outerProduct(const Vector<unsigned char>&) const;
+template Matrix<short> Vector<short>::outerProduct(const Vector<short>&) const;
+template Matrix<unsigned short> Vector<unsigned short>::outerProduct(const Vector<unsigned short>&) const;
+template Matrix<int> Vector<int>::outerProduct(const Vector<int>&) const;
+template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<unsigned int>&) const;
+template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
+template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
+template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;

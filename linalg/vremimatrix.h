@@ -1,0 +1,98 @@
+// Matrix<T>: the dense matrix of the linear-algebra library. Its rows are
+// Vector<T> objects, held either over one contiguous block (each row a
+// shallow view of its slice) or each owning a buffer of its own.
+#ifndef CORVANE_LINALG_VREMIMATRIX_H
+#define CORVANE_LINALG_VREMIMATRIX_H
+
+#include "linalg/vremivector.h"
+
+template <typename T>
+class Matrix {
+public:
+  Matrix();
+  // Sizes the new object with Matrix<T>::setSize itself, never an override;
+  // owner equals flag afterwards in every case, 0 x 0 included.
+  Matrix(int n, int p, bool flag = false);
+  Matrix(const Matrix<T>& m);
+  // flag true: a 1 x n matrix holding v; false: an n x 1 column.
+  Matrix(const Vector<T>& v, bool flag);
+  virtual ~Matrix();
+
+  // Resizing to the current sizes changes nothing, whatever the flag; any
+  // other resize discards the elements and leaves the new ones uninitialised.
+  virtual void setSize(int n, int p, bool flag);
+  // Goes through the virtual setSize, so a derived class's rule applies.
+  void setSize(const Vector<int>& s);
+  // Releases everything and leaves the empty state (0 x 0, no rows, per-row).
+  void clear();
+
+  Matrix<T>& operator=(const Matrix<T>& m);
+  // Exchanges the four members only; constant time.
+  void swap(Matrix<T>& m);
+
+  int getSize1() const { return size1; }
+  int getSize2() const { return size2; }
+  void getSize(int& n, int& p) const;
+  int getSize(int k) const;
+  Vector<int> getSize() const;
+  // True for contiguous storage (the name is historical: the matrix then owns
+  // one block that its rows only view).
+  bool isOwner() const { return owner; }
+
+  // Element access: no index is tested; the caller keeps it inside.
+  Vector<T>& operator[](int i) { return rows[i]; }
+  const Vector<T>& operator[](int i) const { return rows[i]; }
+  T& operator()(int i, int j) { return rows[i][j]; }
+  const T& operator()(int i, int j) const { return rows[i][j]; }
+  T& operator()(const Vector<int>& v) { return rows[v[0]][v[1]]; }
+  const T& operator()(const Vector<int>& v) const { return rows[v[0]][v[1]]; }
+
+  void fill(T x);
+  void setZeros();
+  void setOnes();
+  // Resize through the virtual setSize (per-row when the sizes change), then fill.
+  void setZeros(int n, int p);
+  void setOnes(int n, int p);
+  void apply(T (*f)(T));
+
+  bool operator==(const Matrix<T>& m) const;
+  bool operator!=(const Matrix<T>& m) const { return !(*this == m); }
+
+  // Only between int, float, double and long double; the result is per-row.
+  template <typename U>
+  Matrix<U> toType() const;
+
+  // Rows, columns and blocks. Row and column numbers are not tested; only the
+  // dimension agreements are, before anything changes. Matrix results take
+  // this matrix's storage mode and are plain matrices.
+  Vector<T> getRow(int i) const;
+  Vector<T> getColumn(int j) const;
+  // Resizes v to size1 without data first, so a reused vector allocates nothing.
+  void getColumn(Vector<T>& v, int j) const;
+  void setRow(int i, const Vector<T>& v);
+  void setColumn(int j, const Vector<T>& v);
+  // Offsets i (row) and j (column) of the block's top-left corner.
+  void paste(int i, int j, const Matrix<T>& m);
+  // Rows r0..r1 and columns c0..c1, both corners inclusive.
+  Matrix<T> copy(int r0, int r1, int c0, int c1) const;
+  Matrix<T> transpose() const;
+  // The rows one after another in one vector.
+  Vector<T> cat() const;
+  // Constant time in per-row storage; element exchange in contiguous storage.
+  void swapRows(int i, int k);
+
+  Matrix<T> operator*(const Matrix<T>& b) const;
+  void operator*=(const Matrix<T>& b);
+  Vector<T> operator*(const Vector<T>& v) const;
+
+protected:
+  // Frees the block (held through row 0) and the rows array; touches no member.
+  void release();
+
+  int size1;
+  int size2;
+  Vector<T>* rows;
+  bool owner;  // true: contiguous storage, rows are views of one block
+};
+
+#endif

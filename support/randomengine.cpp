@@ -1,0 +1,3 @@
+#include "support/randomengine.h"
+
+RandomEngine::~RandomEngine() = default;
