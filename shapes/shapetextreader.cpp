@@ -45,12 +45,25 @@ bool convertDecimal(const std::string& text, T& value) {
 ShapeTextReader::ShapeTextReader(std::istream& stream, const std::string& w)
     : in(stream),
       buffer(stream.good() ? stream.rdbuf() : nullptr),
-      savedLocale(stream.imbue(std::locale::classic())),
+      savedLocale(stream.getloc()),
       where(w),
       currentLine(1),
-      ended(buffer == nullptr) {}
+      ended(buffer == nullptr),
+      imbued(false) {
+  if (!(savedLocale == std::locale::classic())) {
+    in.imbue(std::locale::classic());
+    imbued = true;
+  }
+}
 
-ShapeTextReader::~ShapeTextReader() { in.imbue(savedLocale); }
+ShapeTextReader::~ShapeTextReader() {
+  if (!imbued) return;
+  try {
+    in.imbue(savedLocale);
+  } catch (...) {
+    // A broken buffer keeps the classic locale; the reading itself is done.
+  }
+}
 
 int ShapeTextReader::peek() {
   if (ended) return std::char_traits<char>::eof();

@@ -70,6 +70,7 @@ private:
   std::string where;
   int currentLine;
   bool ended;
+  bool imbued;
 };
 
 #endif

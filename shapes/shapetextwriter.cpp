@@ -1,35 +1,53 @@
 #include "shapes/shapetextwriter.h"
 
 #include <type_traits>
+#include <typeinfo>
 
 #include "support/filewriteerror.h"
 
 ShapeTextWriter::ShapeTextWriter(std::ostream& stream, const std::string& w)
-    : out(stream), savedMask(stream.exceptions()), savedLocale(stream.getloc()), where(w) {
+    : out(stream),
+      savedMask(stream.exceptions()),
+      savedLocale(stream.getloc()),
+      where(w),
+      imbued(false),
+      restored(false) {
   try {
     // Throws at once on a stream that has already failed.
     out.exceptions(std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit);
   } catch (const std::ios_base::failure&) {
     failed();
   }
-  out.imbue(std::locale::classic());
+  // Only when needed: a file buffer that cannot flush is spoilt by imbue.
+  if (!(savedLocale == std::locale::classic())) {
+    try {
+      out.imbue(std::locale::classic());
+      imbued = true;
+    } catch (const std::exception&) {
+      failed();
+    }
+  }
 }
 
-ShapeTextWriter::~ShapeTextWriter() {
-  out.imbue(savedLocale);
+ShapeTextWriter::~ShapeTextWriter() { restore(); }
+
+void ShapeTextWriter::restore() {
+  if (restored) return;
+  restored = true;
+  try {
+    if (imbued) out.imbue(savedLocale);
+  } catch (...) {
+    // The stream is broken already; the caller hears of it through our error.
+  }
   try {
     out.exceptions(savedMask);
-  } catch (const std::ios_base::failure&) {
+  } catch (...) {
     // The caller's own mask on a failed stream: our FileWriteError already says so.
   }
 }
 
 void ShapeTextWriter::failed() {
-  out.imbue(savedLocale);
-  try {
-    out.exceptions(savedMask);
-  } catch (const std::ios_base::failure&) {
-  }
+  restore();
   FileWriteError error;
   error.setWhere(where);
   // The default what text stays: "Undocumented file write error".
@@ -40,6 +58,8 @@ void ShapeTextWriter::writeItem(int value) {
   try {
     out << "# " << value << '\n' << std::flush;
   } catch (const std::ios_base::failure&) {
+    failed();
+  } catch (const std::bad_cast&) {
     failed();
   }
 }
@@ -57,6 +77,8 @@ void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
     }
     out << '\n' << std::flush;
   } catch (const std::ios_base::failure&) {
+    failed();
+  } catch (const std::bad_cast&) {
     failed();
   }
 }

@@ -31,11 +31,14 @@ public:
 
 private:
   [[noreturn]] void failed();
+  void restore();
 
   std::ostream& out;
   std::ios_base::iostate savedMask;
   std::locale savedLocale;
   std::string where;
+  bool imbued;
+  bool restored;
 };
 
 #endif
