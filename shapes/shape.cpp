@@ -9,7 +9,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "shapes/boundingbox.h"
 #include "shapes/concreteedgeiterator.h"
+#include "shapes/constvertexiterator.h"
 #include "shapes/concretevertexiterator.h"
 #include "shapes/shapeset.h"
 #include "support/fileinfo.h"
@@ -197,6 +199,27 @@ void Shape<T>::save(const std::string& path, const bool overwrite) const {
     if (!overwrite && errno == EEXIST) raiseFile<FileWriteError>(where, "File already exists", finalName);
     raiseFile<FileWriteError>(where, "Undocumented file write error", finalName);
   }
+}
+
+template <typename T>
+BoundingBox<T> Shape<T>::boundingBox() const {
+  const int s = getSpace();
+  ConstVertexIterator<T> it(*this);
+  if (it.current() == nullptr) {
+    Vector<T> origin(s);
+    origin.setZeros();
+    return BoundingBox<T>(origin, origin);
+  }
+  Vector<T> low(*it.current());
+  Vector<T> high(low);
+  for (it++; it.current() != nullptr; it++) {
+    const Vector<T>& v = *it.current();
+    for (int i = 0; i < s; ++i) {
+      if (v[i] < low[i]) low[i] = v[i];
+      if (v[i] > high[i]) high[i] = v[i];
+    }
+  }
+  return BoundingBox<T>(low, high);
 }
 
 template class Shape<int>;
