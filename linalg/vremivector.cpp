@@ -1,16 +1,20 @@
 #include "linalg/vremivector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "linalg/numbers.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
+#include "support/randomgenerator.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "support/usageerror.h"
@@ -395,13 +399,454 @@ void Vector<T>::append(const T& x) {
 
 // Reordering.
 
+namespace {
+
+// Every value is looked at before the vector is read or anything allocated.
+void checkPermutation(const Vector<int>& perm, int size, const char* where) {
+  if (perm.getSize() != size) raise<SizeError>(where, "Permutation size differs from number of elements");
+  for (int k = 0; k < size; ++k)
+    if (perm[k] < 0 || perm[k] >= size) raise<SizeError>(where, "Permutation index out of range");
+}
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::reverse() {
+  for (int lo = 0, hi = size - 1; lo < hi; ++lo, --hi) std::swap(elements[lo], elements[hi]);
+}
+
+template <typename T>
+void Vector<T>::circShift() {
+  if (size < 2) return;
+  const T last = elements[size - 1];
+  for (int i = size - 2; i >= 0; --i) elements[i + 1] = elements[i];
+  elements[0] = last;
+}
+
+template <typename T>
+void Vector<T>::shuffle(RandomGenerator& g) {
+  for (int k = 0; k < size; ++k) {
+    const long a = g.uniformL(static_cast<long>(size));
+    const long b = g.uniformL(static_cast<long>(size));
+    assert(a >= 0 && a < size && b >= 0 && b < size);
+    std::swap(elements[a], elements[b]);
+  }
+}
+
+template <typename T>
+void Vector<T>::shuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::shuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  for (int k = 0; k < size; ++k) elements[k] = scratch.elements[perm[k]];
+}
+
+template <typename T>
+void Vector<T>::unshuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::unshuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  // Increasing k: of repeated indexes the last write stays.
+  for (int k = 0; k < size; ++k) elements[perm[k]] = scratch.elements[k];
+}
+
 // Element order and sorting.
 
+namespace {
+
+// char is signed here whatever the platform's default.
+template <typename T>
+inline auto orderedValue(T x) {
+  if constexpr (std::is_same_v<T, char>)
+    return static_cast<signed char>(x);
+  else
+    return x;
+}
+
+// The element type's own order (IEEE for the floating types: false with NaN).
+template <typename T>
+inline bool elementLess(T a, T b) {
+  return orderedValue(a) < orderedValue(b);
+}
+
+// The total order of the sorts: the element order on numbers, every NaN after
+// every number and NaNs equivalent to each other. A sort handed a comparator
+// that is no strict weak ordering may read outside its range.
+template <typename T>
+struct SortOrder {
+  bool operator()(T a, T b) const {
+    if constexpr (std::is_floating_point_v<T>)
+      return a < b || (!std::isnan(a) && std::isnan(b));
+    else
+      return elementLess(a, b);
+  }
+};
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::sort() {
+  if (size > 1) std::sort(elements, elements + size, SortOrder<T>());
+}
+
+template <typename T>
+int Vector<T>::__compare(const void* a, const void* b) {
+  const auto p = orderedValue(*static_cast<const T*>(a));
+  const auto q = orderedValue(*static_cast<const T*>(b));
+  if (p == q) return 0;
+  if (p < q) return -1;
+  return 1;
+}
+
 // Order statistics.
+
+namespace {
+
+[[noreturn]] void refuseEmpty(const char* where) { raise<SizeError>(where, "This vector is empty."); }
+
+// The mean of the two middle values of a median.
+template <typename T>
+inline T middleMean(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return (a + b) * T(0.5);
+  else if constexpr (isBool<T>)
+    return a && b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<T>((static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b))) / 2);
+  else
+    return static_cast<T>(wrapAdd(a, b) / T(2));  // the sum wraps, the quotient truncates
+}
+
+// Whether the pair (a, b) of an anti-symmetrical vector sums to zero.
+template <typename T>
+inline bool cancelOut(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return a == -b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b)) == 0;
+  else
+    return wrapAdd(a, b) == T(0);
+}
+
+}  // namespace
+
+template <typename T>
+T Vector<T>::min() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::min() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], r)) r = elements[i];
+  return r;
+}
+
+template <typename T>
+T Vector<T>::max() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::max() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(r, elements[i])) r = elements[i];
+  return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::range() const {
+  if (size <= 0) refuseEmpty("Vector<T> Vector<T>::range() const");
+  T lo = elements[0];
+  T hi = elements[0];
+  for (int i = 1; i < size; ++i) {
+    if (elementLess(hi, elements[i]))
+      hi = elements[i];
+    else if (elementLess(elements[i], lo))
+      lo = elements[i];
+  }
+  Vector result(2);
+  result.elements[0] = lo;
+  result.elements[1] = hi;
+  return result;
+}
+
+template <typename T>
+int Vector<T>::find(const T& key) const {
+  for (int i = 0; i < size; ++i)
+    if (elements[i] == key) return i;
+  return -1;
+}
+
+template <typename T>
+int Vector<T>::minPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::minPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], elements[best])) best = i;
+  return best;
+}
+
+template <typename T>
+int Vector<T>::maxPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::maxPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[best], elements[i])) best = i;
+  return best;
+}
+
+template <typename T>
+T Vector<T>::median() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::median() const");
+  if (size == 1) return elements[0];
+  if (size == 2) return middleMean(elements[0], elements[1]);
+  // Only the middle of the sorted order matters: a selection in the sort's
+  // order gives the same values as sorting the whole copy.
+  std::unique_ptr<T[]> scratch(new T[static_cast<std::size_t>(size)]);
+  T* s = scratch.get();
+  std::copy(elements, elements + size, s);
+  const int half = size / 2;
+  std::nth_element(s, s + half, s + size, SortOrder<T>());
+  if (size % 2 == 1) return s[half];
+  return middleMean(*std::max_element(s, s + half, SortOrder<T>()), s[half]);
+}
+
+template <typename T>
+T Vector<T>::percentile(float p) const {
+  if (!isIncreasing())
+    raise<UsageError>("T Vector::percentile(const float) const", "This vector is not sorted in increasing order");
+  // Outside [0, 100] (or NaN) the position would fall outside the vector.
+  if (!(p >= 0.0f && p <= 100.0f))
+    raise<UsageError>("T Vector::percentile(const float) const", "The percentile must lie between 0 and 100");
+  const double position = (static_cast<double>(size) - 1.0) * static_cast<double>(p) / 100.0;
+  const int k = floatToInt(std::floor(position + 0.5));  // halves round up
+  return elements[k];
+}
+
+template <typename T>
+bool Vector<T>::isConstant() const {
+  for (int i = 1; i < size; ++i)
+    if (!(elements[i] == elements[0])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isIncreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isIncreasing() const");
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i + 1], elements[i])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isDecreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isDecreasing() const");
+  if (size == 1) return false;
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i], elements[i + 1])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isSymmetrical() const {
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!(elements[k] == elements[j])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isAntiSymmetrical() const {
+  if (size <= 1) return false;
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!cancelOut(elements[k], elements[j])) return false;
+  return true;
+}
 
 // Histograms.
 
 // Sums, moments and dispersion.
+
+namespace {
+
+// The integer types other than char have no moments at all; char has bodies
+// that reach the refusal of mean(). mad() has an int body too.
+template <typename T>
+constexpr bool refusesMoments = isInteger<T> && !std::is_same_v<T, char>;
+
+template <typename T>
+constexpr bool refusesMad = refusesMoments<T> && !std::is_same_v<T, int>;
+
+// A total divided by the element count, in T (bool: the int quotient).
+template <typename T>
+inline T perElement(T total, int n) {
+  if constexpr (std::is_floating_point_v<T>)
+    return total / static_cast<T>(n);
+  else if constexpr (isBool<T>)
+    return static_cast<int>(total) / n != 0;
+  else
+    return static_cast<T>(orderedValue(total) / n);
+}
+
+// |x - m| as mad() keeps it: bool and char through int and double, so that a
+// char deviation beyond 127 wraps; int in int, the minimum staying itself.
+template <typename T>
+inline T absoluteDeviation(T x, T m) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::fabs(x - m);
+  } else if constexpr (std::is_same_v<T, int>) {
+    const int d = wrapSub(x, m);
+    return d < 0 ? wrapNeg(d) : d;
+  } else {
+    const int d = static_cast<int>(orderedValue(x)) - static_cast<int>(orderedValue(m));
+    return static_cast<T>(floatToInt(std::fabs(static_cast<double>(d))));
+  }
+}
+
+}  // namespace
+
+template <typename T>
+T Vector<T>::sum() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementAdd(r, elements[i]);
+  return r;
+}
+
+template <typename T>
+T Vector<T>::prod() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::prod() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementMul(r, elements[i]);
+  return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::csum() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementAdd(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::cprod() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementMul(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::diff(int k) const {
+  const char* where = "Vector<T> Vector<T>::diff(const int) const";
+  // A negative lag would read before the storage.
+  if (k < 0) raise<SizeError>(where, "Negative lag");
+  if (k >= size) raise<SizeError>(where, "This vector does not contain enough elements");
+  Vector result(size);
+  const int m = size - k;
+  for (int i = 0; i < m; ++i) result.elements[i] = elementSub(elements[i + k], elements[i]);
+  for (int i = m; i < size; ++i) result.elements[i] = T(0);
+  return result;
+}
+
+template <typename T>
+T Vector<T>::mean() const {
+  if constexpr (isInteger<T>) {
+    refuseForElementType<T>("T Vector<T>::mean()");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::mean() const");
+    return perElement(sum(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::sse() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sse() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::sse() const");
+    // Two passes: the deviations are taken from the finished mean.
+    const T m = mean();
+    T s = T(0);
+    for (int i = 0; i < size; ++i) {
+      const T d = elementSub(elements[i], m);
+      s = elementAdd(s, elementMul(d, d));
+    }
+    return s;
+  }
+}
+
+template <typename T>
+T Vector<T>::var() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::var() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::var() const");
+    return perElement(sse(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::std() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::std() const");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return ::std::sqrt(var());
+  } else {
+    return static_cast<T>(floatToInt(::std::sqrt(static_cast<double>(orderedValue(var())))));
+  }
+}
+
+template <typename T>
+T Vector<T>::mad() const {
+  if constexpr (refusesMad<T>) {
+    refuseForElementType<T>("T Vector<T>::mad() const");
+  } else {
+    const T m = median();
+    Vector deviations(size);
+    for (int i = 0; i < size; ++i) deviations.elements[i] = absoluteDeviation(elements[i], m);
+    return deviations.median();
+  }
+}
+
+template <typename T>
+T Vector<T>::sem(bool sample) const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sem(const bool) const");
+  } else {
+    const char* where = "T Vector<T>::sem(const bool) const";
+    if (size <= 0) refuseEmpty(where);
+    if (sample && size == 1) raise<SizeError>(where, "This vector contains a single value.");
+    const T s = sse();
+    // The product of two roots, not the root of the product.
+    const double divisor = ::std::sqrt(static_cast<double>(size - 1)) * ::std::sqrt(static_cast<double>(size));
+    if constexpr (std::is_same_v<T, long double>) {
+      const T r = ::std::sqrt(s);
+      return sample ? r / static_cast<long double>(divisor) : r / static_cast<T>(size);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      const T r = ::std::sqrt(s);
+      return sample ? static_cast<T>(static_cast<double>(r) / divisor) : r / static_cast<T>(size);
+    } else {
+      const double r = ::std::sqrt(static_cast<double>(orderedValue(s)));
+      const double q = sample ? r / divisor : r / size;
+      if constexpr (isBool<T>)
+        return q != 0.0;
+      else
+        return static_cast<T>(floatToInt(q));
+    }
+  }
+}
+
+template <typename T>
+Numbers<T> Vector<T>::numbers() const {
+  Numbers<T> result;
+  result.setCount(static_cast<unsigned int>(size));
+  result.setMinimum(min());
+  result.setMaximum(max());
+  result.setMedian(median());
+  result.setSum(sum());
+  result.setMean(mean());
+  return result;
+}
 
 // Element-wise arithmetic and comparison.
 
@@ -696,7 +1141,210 @@ int Vector<T>::closestAxis() const {
 
 // Correlation and convolution.
 
+namespace {
+
+void checkKernel(int m, const char* where) {
+  if (m <= 0 || m % 2 == 0) raise<SizeError>(where, "The kernel must have an odd number of elements");
+}
+
+}  // namespace
+
+template <typename T>
+Vector<T> Vector<T>::corr(const Vector& w) const {
+  checkKernel(w.size, "Vector<T> Vector<T>::corr(const Vector&) const");
+  const int n = countOf(size);
+  const int h = w.size / 2;
+  const T* x = elements;
+  const T* c = w.elements + h;  // c[d] weighs the sample d places after
+  Vector result(n);
+  for (int k = 0; k < n; ++k) {
+    T sum = elementMul(x[k], c[0]);
+    // Each neighbour is tested, so vectors shorter than the kernel are safe.
+    for (int d = 1; d <= h; ++d) {
+      const bool before = d <= k;
+      const bool after = d < n - k;
+      if (before && after)
+        sum = elementAdd(sum, elementAdd(elementMul(x[k + d], c[d]), elementMul(x[k - d], c[-d])));
+      else if (after)
+        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+      else if (before)
+        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
+    }
+    result.elements[k] = sum;
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::corr(const Vector& w, const Vector& mask) const {
+  const char* where = "Vector<T> Vector<T>::corr(const Vector&, const Vector&) const";
+  if (mask.size != size) raise<SizeError>(where, "The mask is not the same length as this vector");
+  checkKernel(w.size, where);
+  const int n = countOf(size);
+  const int h = w.size / 2;
+  const T* x = elements;
+  const T* c = w.elements + h;
+  const T* m = mask.elements;
+  // NaN is set: it is not equal to 0.
+  auto set = [m](int i) { return !(m[i] == T(0)); };
+  Vector result(n);
+  for (int k = 0; k < n; ++k) {
+    if (!set(k)) {
+      result.elements[k] = x[k];
+      continue;
+    }
+    T sum = elementMul(x[k], c[0]);
+    for (int d = 1; d <= h; ++d) {
+      const bool beforeInside = d <= k;
+      const bool afterInside = d < n - k;
+      const bool before = beforeInside && set(k - d);
+      const bool after = afterInside && set(k + d);
+      if (before && after) {
+        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
+        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+      } else if (before || after) {
+        // The usable sample stands in for its partner. The order of the
+        // operations differs with where the partner is, and the floating
+        // results with it.
+        const T sample = before ? x[k - d] : x[k + d];
+        const bool partnerInside = before ? afterInside : beforeInside;
+        if (partnerInside) {
+          sum = elementAdd(sum, elementMul(sample, c[-d]));
+          sum = elementAdd(sum, elementMul(sample, c[d]));
+        } else {
+          sum = elementAdd(sum, elementMul(sample, elementAdd(c[-d], c[d])));
+        }
+      }
+    }
+    result.elements[k] = sum;
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::conv(const Vector& w) const {
+  Vector reversed(w);
+  reversed.reverse();
+  return corr(reversed);
+}
+
+template <typename T>
+Vector<T> Vector<T>::conv(const Vector& w, const Vector& mask) const {
+  Vector reversed(w);
+  reversed.reverse();
+  return corr(reversed, mask);
+}
+
 // Householder vectors.
+
+namespace {
+
+// Golub and Van Loan's house() on x[0 .. n-1], n >= 1, for the floating types.
+template <typename T>
+void householderFloating(T* x, int n, T& beta) {
+  const T x0 = x[0];
+  T sigma = T(0);
+  for (int i = 1; i < n; ++i) sigma += x[i] * x[i];
+  // A NaN sigma fails the test and takes the identity-or-flip branch.
+  if (n >= 2 && sigma > T(0)) {
+    const T mu = std::sqrt(x0 * x0 + sigma);
+    // For positive x0, x0 - mu would cancel: the same value, formed stably.
+    const T u = x0 > T(0) ? -sigma / (x0 + mu) : x0 - mu;
+    for (int i = 1; i < n; ++i) x[i] = x[i] / u;
+    x[0] = T(1);
+    if constexpr (std::is_same_v<T, float>) {
+      // The bidiagonalisation's single-precision results depend on exactly
+      // this mix: numerator and quotient in double, denominator in float.
+      const double numerator = 2.0 * static_cast<double>(u) * static_cast<double>(u);
+      const float denominator = sigma + u * u;
+      beta = static_cast<float>(numerator / static_cast<double>(denominator));
+    } else {
+      beta = (u + u) * u / (sigma + u * u);
+    }
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = T(0);
+    x[0] = T(1);
+    beta = x0 < T(0) ? T(2) : T(0);
+  }
+}
+
+// The same steps in bool arithmetic: sigma is the or of the tail, mu is true.
+void householderBool(bool* x, int n, bool& beta) {
+  const bool x0 = x[0];
+  bool sigma = false;
+  for (int i = 1; i < n; ++i) sigma = sigma || x[i];
+  if (n >= 2 && sigma) {
+    // With x0 true the pivot is -1 / 2, which integer division makes 0.
+    if (x0) raise<MathError>("void Vector<bool>::householderVector(...)", "Division by zero");
+    // u = x0 - mu is true: the tail divided by it stays as it is.
+    x[0] = true;
+    beta = true;
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = false;
+    x[0] = true;
+    beta = false;
+  }
+}
+
+// The same steps in char arithmetic. sigma and u wrap to char; x0 * x0 + sigma
+// and sigma + u * u are exact in int. Every floating-to-integer cut goes
+// through floatToInt and then to char, so mu = 128 becomes -128.
+void householderChar(char* x, int n, char& beta) {
+  const char* where = "void Vector<char>::householderVector(...)";
+  const char x0 = x[0];
+  char sigma = 0;
+  for (int i = 1; i < n; ++i) sigma = wrapAdd(sigma, wrapMul(x[i], x[i]));
+  if (n >= 2 && sigma > 0) {
+    const int square = static_cast<int>(x0) * x0 + sigma;
+    const char mu = static_cast<char>(floatToInt(std::sqrt(static_cast<double>(square))));
+    char u;
+    if (x0 > 0) {
+      // x0 >= 1 and mu >= x0 here: the int divisor is positive.
+      u = static_cast<char>(-static_cast<int>(sigma) / (static_cast<int>(x0) + mu));
+    } else {
+      u = wrapSub(x0, mu);
+    }
+    // Checked before the first element is written.
+    if (u == 0) raise<MathError>(where, "Division by zero");
+    for (int i = 1; i < n; ++i) x[i] = checkedDiv(x[i], u, where);
+    x[0] = 1;
+    const double numerator = 2.0 * u * u;
+    const int denominator = sigma + static_cast<int>(u) * u;
+    beta = static_cast<char>(floatToInt(numerator / denominator));
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = 0;
+    x[0] = 1;
+    beta = x0 < 0 ? 2 : 0;
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::householderVector(T& beta) {
+  if constexpr (isInteger<T> && !std::is_same_v<T, char>) {
+    (void)beta;
+    refuseForElementType<T>("void Vector<T>::houseHolderVector(...)");
+  } else {
+    if (size <= 0) raise<SizeError>("void Vector<T>::householderVector(...)", "This vector is empty.");
+    if constexpr (isBool<T>)
+      householderBool(elements, size, beta);
+    else if constexpr (std::is_same_v<T, char>)
+      householderChar(elements, size, beta);
+    else
+      householderFloating(elements, size, beta);
+  }
+}
+
+template <typename T>
+void Vector<T>::householderVector(Vector& v, T& beta) const {
+  if (&v != this) {
+    // Throws for a shallow v of another size before anything is copied.
+    v.setSize(size, nullptr);
+    copyElements(v.elements, elements, size);
+  }
+  v.householderVector(beta);
+}
 
 template <typename T>
 std::ostream& operator<<(std::ostream& out, const Vector<T>& v) {

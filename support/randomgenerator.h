@@ -8,9 +8,6 @@
 
 #include "support/randomengine.h"
 
-template <typename T>
-class Vector;
-
 class RandomGenerator {
 public:
   RandomGenerator();
