@@ -68,7 +68,6 @@ public:
   void setName(const std::string& n) { name = n; }
   const std::string& getName() const { return name; }
   std::string getShapeTypeName() const;
-  static std::string shapeTypeName(ShapeType type);
   bool hasExtensions() const;
   ShapeSet<T>* getExtensions() { return extensions; }
   const ShapeSet<T>* getExtensions() const { return extensions; }
@@ -82,6 +81,8 @@ public:
   BoundingBox<T> boundingBox() const;
 
 private:
+  static std::string shapeTypeName(ShapeType type);
+
   ShapeSet<T>* extensions;
   std::string name;
 };
