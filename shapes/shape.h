@@ -1,0 +1,90 @@
+// Shape<T>: the abstract base of every shape kind. A vertex client with a
+// name, an owned set of extension shapes (whose members it does not own), the
+// kind code, the virtual interface every kind implements (vertex count, access
+// by locator, file body read and write, iterators, clone), and the operations
+// that work on any kind through that interface.
+#ifndef CORVANE_SHAPES_SHAPE_H
+#define CORVANE_SHAPES_SHAPE_H
+
+#include <iosfwd>
+#include <string>
+
+#include "linalg/vremivector.h"
+#include "shapes/vertexclient.h"
+
+template <typename T>
+class ShapeSet;
+template <typename T>
+class ConcreteVertexIterator;
+template <typename T>
+class ConcreteEdgeIterator;
+template <typename T>
+class BoundingBox;
+
+// The kind code that also heads every shape file; values outside 0-8 can be
+// carried but have no kind.
+enum class ShapeType : int {
+  ClosedCurve = 0,
+  OpenCurve = 1,
+  ClosedCurveStack = 2,
+  OpenCurveStack = 3,
+  ClosedQuadMesh = 4,
+  OpenQuadMesh = 5,
+  Vertices = 6,
+  VertexStack = 7,
+  TriMesh = 8,
+};
+
+template <typename T>
+class Shape : public VertexClient<T> {
+public:
+  Shape();
+  Shape(int space, int size, int capacity, int growth);
+  // Shares the server; the name and the extensions are not copied.
+  Shape(const Shape& other);
+  // Deletes the extension set but not the shapes it lists.
+  ~Shape() override;
+
+  // Runs the most derived assign(); the name and the extensions stay.
+  virtual Shape& operator=(const Shape& other);
+  virtual Shape* clone() const = 0;
+  virtual int getSpace() const;
+  virtual int getNumVertices() const = 0;
+  virtual ShapeType getShapeType() const = 0;
+  virtual bool isComposite() const = 0;
+  virtual Vector<T>& operator[](const Vector<unsigned int>& locator) = 0;
+  virtual const Vector<T>& operator[](const Vector<unsigned int>& locator) const = 0;
+  // Reads the file body and returns the type code of its first header line.
+  virtual int read(std::istream& in) = 0;
+  virtual void write(std::ostream& out) const = 0;
+  virtual void print(const std::string& label, std::ostream& out) const;
+  // New iterators owned by the caller; empty walks unless a kind overrides.
+  virtual ConcreteVertexIterator<T>* vertexIterator();
+  virtual ConcreteVertexIterator<T>* vertexIterator() const;
+  virtual ConcreteEdgeIterator<T>* edgeIterator();
+  virtual ConcreteEdgeIterator<T>* edgeIterator() const;
+
+  int getSize() const { return getNumVertices(); }
+  void setName(const std::string& n) { name = n; }
+  const std::string& getName() const { return name; }
+  std::string getShapeTypeName() const;
+  bool hasExtensions() const;
+  ShapeSet<T>* getExtensions() { return extensions; }
+  const ShapeSet<T>* getExtensions() const { return extensions; }
+
+  // Reads the file into this shape; a failed load leaves it as it was.
+  void load(const std::string& path);
+  // Completes the file extension of the kind and writes the whole file; an
+  // existing file is replaced only when overwrite is true.
+  void save(const std::string& path, const bool overwrite) const;
+
+  BoundingBox<T> boundingBox() const;
+
+private:
+  static std::string shapeTypeName(ShapeType type);
+
+  ShapeSet<T>* extensions;
+  std::string name;
+};
+
+#endif

@@ -1,0 +1,46 @@
+// ShapeSet<T>: a named, ordered list of shape pointers, each with a reference
+// flag. Null entries and repeated pointers are allowed. The set never owns its
+// shapes in the usual sense: only clear() deletes them, and destroying the
+// set leaves them alive. Every shape holds one as its extension set.
+#ifndef CORVANE_SHAPES_SHAPESET_H
+#define CORVANE_SHAPES_SHAPESET_H
+
+#include <string>
+#include <vector>
+
+#include "shapes/shape.h"
+
+template <typename T>
+class ShapeSet {
+public:
+  ShapeSet();
+  ShapeSet(const ShapeSet&) = delete;
+  ShapeSet& operator=(const ShapeSet&) = delete;
+  ShapeSet(ShapeSet&& other) noexcept;
+  ~ShapeSet();
+
+  void setName(const std::string& n) { name = n; }
+  const std::string& getName() const { return name; }
+  int getSize() const { return static_cast<int>(shapes.size()); }
+  int getNumShapes() const { return getSize(); }
+  // Deletes every member, then empties the list; the name stays.
+  void clear();
+  int numVertices() const;
+  // Unchecked: i must name an entry.
+  Shape<T>* operator[](int i) const { return shapes[static_cast<std::size_t>(i)]; }
+  bool onlyShapeType(ShapeType type) const;
+  bool isReference(int i) const { return referenceFlags[static_cast<std::size_t>(i)]; }
+  bool onlyReference() const;
+  void addShape(Shape<T>* shape, bool reference);
+  // Removes the first entry holding this pointer; the shape is not deleted.
+  void removeShape(Shape<T>* shape);
+  // The flagged entries, same pointers, all flagged, with an empty name.
+  ShapeSet referenceShapeSet() const;
+
+private:
+  std::string name;
+  std::vector<Shape<T>*> shapes;
+  std::vector<bool> referenceFlags;
+};
+
+#endif

@@ -1,0 +1,112 @@
+// Helpers shared by the shape tests: vectors from lists, a bare concrete
+// shape for the base-class tests, and a private temporary directory.
+#ifndef CORVANE_TESTS_SHAPES_SHAPETESTING_H
+#define CORVANE_TESTS_SHAPES_SHAPETESTING_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "linalg/vremivector.h"
+#include "shapes/shape.h"
+#include "shapes/vertices.h"
+
+namespace shapetesting {
+
+template <typename T>
+Vector<T> vec(std::initializer_list<T> values) {
+  return Vector<T>(std::vector<T>(values));
+}
+
+template <typename T>
+std::vector<T> values(const Vector<T>& v) {
+  std::vector<T> out;
+  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
+  return out;
+}
+
+template <typename T>
+std::vector<int> indexesOf(const Vertices<T>& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.getNumVertices(); ++i) out.push_back(list.getIndex(i));
+  return out;
+}
+
+// A list of n vertices on its own server whose vertex i is (i, 10 i, ...).
+template <typename T>
+Vertices<T> numbered(int space, int n) {
+  Vertices<T> list(space, n, 0, 0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < space; ++j) list[i][j] = static_cast<T>(i * (j == 0 ? 1 : 10 * j));
+  return list;
+}
+
+// The smallest concrete shape: no vertices of its own, a settable kind code.
+template <typename T>
+class ProbeShape : public Shape<T> {
+public:
+  ProbeShape() = default;
+  ProbeShape(int space, int size) : Shape<T>(space, size, 0, 0) {}
+  ProbeShape(const ProbeShape& other) = default;
+  using Shape<T>::operator=;
+  Shape<T>* clone() const override { return new ProbeShape(*this); }
+  int getNumVertices() const override { return vertexCount; }
+  ShapeType getShapeType() const override { return type; }
+  bool isComposite() const override { return false; }
+  Vector<T>& operator[](const Vector<unsigned int>&) override { throw std::logic_error("no vertices"); }
+  const Vector<T>& operator[](const Vector<unsigned int>&) const override { throw std::logic_error("no vertices"); }
+  int read(std::istream&) override { return static_cast<int>(type); }
+  void write(std::ostream& out) const override { out << body; }
+  void assign(const VertexClient<T>& other) override {
+    ++assignCalls;
+    Shape<T>::assign(other);
+  }
+
+  ShapeType type = ShapeType::Vertices;
+  int vertexCount = 0;
+  int assignCalls = 0;
+  std::string body = "probe\n";
+};
+
+// A fresh directory removed with everything in it at the end of the test.
+class TempDir {
+public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-shapes-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(dir, ignored);
+  }
+  std::string path(const std::string& name) const { return (std::filesystem::path(dir) / name).string(); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out << text;
+    return path(name);
+  }
+
+private:
+  std::string dir;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace shapetesting
+
+#endif
