@@ -12,6 +12,16 @@
 
 namespace {
 
+// The element product of T: bool is and, integers wrap.
+template <typename T>
+inline T product(T a, T b) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a && b;
+  } else {
+    return wrapMul(a, b);
+  }
+}
+
 // One step of a running sum of products in T's own arithmetic: bool is
 // or-of-ands, integers wrap, floating types round each operation (the build
 // forbids contraction into a fused multiply-add).
@@ -20,7 +30,7 @@ inline T addProduct(T sum, T a, T b) {
   if constexpr (std::is_same_v<T, bool>) {
     return sum || (a && b);
   } else {
-    return wrapAdd(sum, wrapMul(a, b));
+    return wrapAdd(sum, product(a, b));
   }
 }
 
@@ -317,6 +327,60 @@ void Matrix<T>::swapRows(int i, int k) {
   rows[i].swap(rows[k]);
 }
 
+// ---------------------------------------------------------------- element-wise arithmetic
+
+template <typename T>
+void Matrix<T>::checkSameSizes(const Matrix<T>& m, const char* where) const {
+  if (size1 != m.size1 || size2 != m.size2) raise<SizeError>(where, "The dimensions of the two matrices differ");
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator+(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] + m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator-(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] - m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::pointwiseProduct(const Matrix<T>& m) const {
+  const char* where = "Matrix<T> Matrix<T>::pointwiseProduct(const Matrix&) const";
+  checkSameSizes(m, where);
+  // Elements are read straight from the row buffers up to size2, so a row that
+  // was resized through its reference must be refused before any read.
+  for (int i = 0; i < size1; i++)
+    if (rows[i].getSize() != size2 || m.rows[i].getSize() != size2)
+      raise<SizeError>(where, "The dimensions of the two matrices differ");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) {
+    const T* a = rows[i].data();
+    const T* b = m.rows[i].data();
+    T* c = r.rows[i].data();
+    for (int j = 0; j < size2; j++) c[j] = product(a[j], b[j]);
+  }
+  return r;
+}
+
+template <typename T>
+void Matrix<T>::operator+=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator+=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] += m.rows[i];
+}
+
+template <typename T>
+void Matrix<T>::operator-=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator-=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] -= m.rows[i];
+}
+
 // ---------------------------------------------------------------- products
 
 template <typename T>
@@ -393,12 +457,7 @@ Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
   for (int i = 0; i < n; i++) {
     const T x = (*this)[i];
     Vector<T>& row = m[i];
-    for (int j = 0; j < p; j++) {
-      if constexpr (std::is_same_v<T, bool>)
-        row[j] = x && v[j];
-      else
-        row[j] = wrapMul(x, v[j]);
-    }
+    for (int j = 0; j < p; j++) row[j] = product(x, v[j]);
   }
   return m;
 }
