@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "support/arithmetic.h"
+#include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
@@ -379,6 +380,81 @@ template <typename T>
 void Matrix<T>::operator-=(const Matrix<T>& m) {
   checkSameSizes(m, "void Matrix<T>::operator-=(const Matrix&)");
   for (int i = 0; i < size1; i++) rows[i] -= m.rows[i];
+}
+
+// ---------------------------------------------------------------- scalar arithmetic
+
+namespace {
+
+// The in-place and the copying division report alike, as the vector operators do.
+const char* const kScalarDivisionWhere = "void Matrix<T>::operator/=(T)";
+
+template <typename T>
+void checkDivisor(T x) {
+  if constexpr (std::is_integral_v<T>) {
+    if (x == T(0)) raise<MathError>(kScalarDivisionWhere, "Division by zero");
+  } else {
+    (void)x;
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void Matrix<T>::operator+=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] += x;
+}
+
+template <typename T>
+void Matrix<T>::operator-=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] -= x;
+}
+
+template <typename T>
+void Matrix<T>::operator*=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] *= x;
+}
+
+template <typename T>
+void Matrix<T>::operator/=(T x) {
+  checkDivisor(x);
+  for (int i = 0; i < size1; i++) rows[i] /= x;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(T x) const {
+  Matrix<T> r(*this);
+  r += x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(T x) const {
+  Matrix<T> r(*this);
+  r -= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator*(T x) const {
+  Matrix<T> r(*this);
+  r *= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator/(T x) const {
+  checkDivisor(x);
+  Matrix<T> r(*this);
+  r /= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-() const {
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = -rows[i];
+  return r;
 }
 
 // ---------------------------------------------------------------- products

@@ -90,6 +90,18 @@ public:
   void operator+=(const Matrix<T>& m);
   void operator-=(const Matrix<T>& m);
 
+  // Element op scalar for every element, in T's arithmetic. An integer or
+  // bool zero divisor raises MathError before anything is copied or changed.
+  void operator+=(T x);
+  void operator-=(T x);
+  void operator*=(T x);
+  void operator/=(T x);
+  Matrix<T> operator+(T x) const;
+  Matrix<T> operator-(T x) const;
+  Matrix<T> operator*(T x) const;
+  Matrix<T> operator/(T x) const;
+  Matrix<T> operator-() const;
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;

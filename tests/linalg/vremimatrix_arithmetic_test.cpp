@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "linalg/vremisquarematrix.h"
+#include "support/matherror.h"
 #include "support/sizeerror.h"
 #include "tests/linalg/vremimatrix_testing.h"
 
@@ -146,6 +147,112 @@ TEST(MatrixElementwise, RowOfOtherLength) {
   expectError<SizeError>([&] { (void)good.pointwiseProduct(shortRow); },
                          "Matrix<T> Matrix<T>::pointwiseProduct(const Matrix&) const",
                          "The dimensions of the two matrices differ");
+}
+
+// ------------------------------------------------------------ one scalar
+
+// Element e, scalar v, then e + v, e - v, e * v, e / v and -e.
+template <typename T>
+struct ScalarCase {
+  T e, v, sum, difference, product, quotient, negation;
+};
+
+template <typename T>
+void checkScalar(const std::vector<ScalarCase<T>>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << +c.e << " and " << +c.v);
+    for (bool contiguous : {true, false}) {
+      const Matrix<T> m = make<T>({{c.e, c.e}}, contiguous);
+      const std::vector<std::pair<Matrix<T>, T>> results = {
+          {m + c.v, c.sum}, {m - c.v, c.difference}, {m * c.v, c.product}, {m / c.v, c.quotient}, {-m, c.negation}};
+      for (const auto& r : results) {
+        EXPECT_EQ(r.first.isOwner(), contiguous);
+        EXPECT_EQ(values(r.first), (Rows<T>{{r.second, r.second}}));
+      }
+      EXPECT_EQ(values(m), (Rows<T>{{c.e, c.e}}));  // the operand never changes
+      const std::vector<std::pair<std::function<void(Matrix<T>&)>, T>> inPlace = {
+          {[&](Matrix<T>& x) { x += c.v; }, c.sum},
+          {[&](Matrix<T>& x) { x -= c.v; }, c.difference},
+          {[&](Matrix<T>& x) { x *= c.v; }, c.product},
+          {[&](Matrix<T>& x) { x /= c.v; }, c.quotient}};
+      for (const auto& op : inPlace) {
+        Matrix<T> x = m;
+        op.first(x);
+        EXPECT_EQ(values(x), (Rows<T>{{op.second, op.second}}));
+        EXPECT_EQ(x.isOwner(), contiguous);
+      }
+    }
+  }
+}
+
+TEST(MatrixScalar, ArithmeticOfEachElementType) {
+  checkScalar<bool>({{true, true, true, false, true, true, true}, {false, true, true, true, false, false, false}});
+  checkScalar<unsigned char>({{3, 1, 4, 2, 3, 3, 253}, {0, 1, 1, 255, 0, 0, 0}, {200, 100, 44, 100, 32, 2, 56}});
+  checkScalar<char>({{100, 100, -56, 0, 16, 1, -100}, {-128, -1, 127, -127, -128, -128, -128}});
+  checkScalar<short>({{32767, 1, -32768, 32766, 32767, 32767, -32767}, {-32768, -1, 32767, -32767, -32768, -32768, -32768}});
+  checkScalar<unsigned short>({{65535, 65535, 65534, 0, 1, 1, 1}});
+  const int lowest = std::numeric_limits<int>::min();
+  checkScalar<int>({{-7, 2, -5, -9, -14, -3, 7}, {7, -2, 5, 9, -14, -3, -7}, {lowest, -1, 2147483647, lowest + 1, lowest, lowest, lowest}});
+  checkScalar<unsigned int>({{1, 2, 3, 4294967295u, 2, 0, 4294967295u}});
+  checkScalar<double>({{1.5, 0.5, 2.0, 1.0, 0.75, 3.0, -1.5}});
+}
+
+TEST(MatrixScalar, FloatingDivisionByZeroAndSignedZero) {
+  const Matrix<float> m = make<float>({{1, 0}});
+  const Matrix<float> q = m / 0.0f;
+  EXPECT_EQ(q(0, 0), std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(q(0, 1)));
+  const Matrix<float> n = -m;
+  EXPECT_TRUE(std::signbit(n(0, 1)));
+  EXPECT_EQ(n(0, 0), -1.0f);
+}
+
+template <typename T>
+void checkZeroDivisor() {
+  for (bool empty : {false, true}) {
+    Matrix<T> m = empty ? Matrix<T>(0, 3) : make<T>({{T(1), T(0)}});
+    const Matrix<T> before = m;
+    expectError<MathError>([&] { m /= T(0); }, "void Matrix<T>::operator/=(T)", "Division by zero");
+    expectError<MathError>([&] { (void)(m / T(0)); }, "void Matrix<T>::operator/=(T)", "Division by zero");
+    EXPECT_TRUE(m == before);
+  }
+}
+
+TEST(MatrixScalar, IntegerAndBoolZeroDivisorRaises) {
+  checkZeroDivisor<bool>();
+  checkZeroDivisor<char>();
+  checkZeroDivisor<unsigned char>();
+  checkZeroDivisor<short>();
+  checkZeroDivisor<unsigned short>();
+  checkZeroDivisor<int>();
+  checkZeroDivisor<unsigned int>();
+}
+
+TEST(MatrixScalar, EmptyShapesStayEmpty) {
+  for (auto sizes : {std::pair<int, int>{0, 0}, std::pair<int, int>{3, 0}, std::pair<int, int>{0, 4}}) {
+    Matrix<int> m(sizes.first, sizes.second, true);
+    m += 1;
+    m /= 2;
+    for (const Matrix<int>& r : {m + 1, m - 1, m * 2, m / 2}) {
+      EXPECT_EQ(r.getSize1(), sizes.first);
+      EXPECT_EQ(r.getSize2(), sizes.second);
+      // A copy of a 0 x 0 matrix is per-row, like every 0 x 0 copy.
+      EXPECT_EQ(r.isOwner(), sizes.first != 0 || sizes.second != 0);
+    }
+    const Matrix<int> n = -m;
+    EXPECT_EQ(n.getSize1(), sizes.first);
+    EXPECT_EQ(n.getSize2(), sizes.second);
+    EXPECT_TRUE(n.isOwner());
+  }
+}
+
+TEST(MatrixScalar, ResultIsIndependentOfTheOperand) {
+  const Matrix<int> m = make<int>({{1, 2}}, true);
+  Matrix<int> r = m * 3;
+  r(0, 0) = 100;
+  Matrix<int> n = -m;
+  n(0, 1) = 100;
+  EXPECT_EQ(values(m), (Rows<int>{{1, 2}}));
 }
 
 }  // namespace
