@@ -1,8 +1,11 @@
 #include "linalg/vremisquarematrix.h"
 
+#include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "support/arithmetic.h"
+#include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
@@ -273,6 +276,149 @@ T SquareMatrix<T>::trace() const {
   T t = this->rows[0][0];
   for (int i = 1; i < n; i++) t = wrapAdd(t, this->rows[i][i]);
   return t;
+}
+
+// ---------------------------------------------------------------- LU decomposition
+
+namespace {
+
+// The fixed pivot tolerance of det and inverse (20 * 2^-23) for every floating type.
+constexpr long double kLuTolerance = 2.384185791015625e-6L;
+
+[[noreturn]] void raiseSingular() {
+  raise<MathError>("int SquareMatrix<T>::luDecomp(...)", "This matrix is singular");
+}
+
+}  // namespace
+
+template <typename T>
+int SquareMatrix<T>::luDecomp(Vector<int>& record, T tolerance) {
+  if constexpr (std::is_same_v<T, int>) {
+    (void)record;
+    (void)tolerance;
+    refuseForElementType<T>("int SquareMatrix<T>::luDecomp(...)");
+  } else {
+    const int n = this->size1;
+    if (n <= 0) {
+      record.setSize(n, nullptr);
+      return 1;
+    }
+    std::vector<T> scale(static_cast<std::size_t>(n));
+    record.setSize(n, nullptr);
+    for (int j = 0; j < n; j++) record[j] = j;
+    Vector<T>* a = this->rows;
+
+    for (int i = 0; i < n; i++) {
+      T big = T(0);
+      for (int j = 0; j < n; j++) {
+        const T magnitude = std::fabs(a[i][j]);
+        if (magnitude > big) big = magnitude;  // a NaN is passed over
+      }
+      if (big == T(0)) raiseSingular();
+      scale[i] = T(1) / big;
+    }
+
+    int exchanges = 0;
+    for (int j = 0; j < n; j++) {
+      for (int i = 0; i < j; i++) {
+        T sum = a[i][j];
+        for (int k = 0; k < i; k++) sum = sum - a[i][k] * a[k][j];
+        a[i][j] = sum;
+      }
+      T big = T(0);
+      int pivot = -1;
+      for (int i = j; i < n; i++) {
+        T sum = a[i][j];
+        for (int k = 0; k < j; k++) sum = sum - a[i][k] * a[k][j];
+        a[i][j] = sum;
+        const T merit = std::fabs(sum) * scale[i];
+        if (merit >= big) {  // a tie takes the later row
+          big = merit;
+          pivot = i;
+        }
+      }
+      // Every merit NaN: no row qualifies, and nothing may be exchanged.
+      if (pivot < 0) raiseSingular();
+      if (pivot != j) {
+        a[j].swap(a[pivot]);
+        exchanges++;
+        scale[pivot] = scale[j];
+      }
+      record[j] = pivot;
+      // The pivot is judged by its merit, relative to its row's size, so a
+      // small but well-scaled pivot (diag(1e-6, 1)) is accepted.
+      if (big <= tolerance) raiseSingular();
+      if (j < n - 1) {
+        const T p = a[j][j];
+        for (int i = j + 1; i < n; i++) a[i][j] = a[i][j] / p;
+      }
+    }
+    return exchanges % 2 == 0 ? 1 : -1;
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::luSolve(Vector<T>& b, const Vector<int>& record) const {
+  if constexpr (std::is_same_v<T, int>) {
+    (void)b;
+    (void)record;
+    refuseForElementType<T>("void SquareMatrix<T>::luSolve(...) const");
+  } else {
+    const int n = this->size1;
+    const char* where = "void SquareMatrix<T>::luSolve(...) const";
+    if (n > 0 && (b.getSize() < n || record.getSize() < n))
+      raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+    for (int i = 0; i < n; i++)
+      if (record[i] < 0 || record[i] >= n) raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+    const Vector<T>* a = this->rows;
+    for (int i = 0; i < n; i++) {
+      const int r = record[i];
+      T sum = b[r];
+      b[r] = b[i];
+      for (int k = 0; k < i; k++) sum = sum - a[i][k] * b[k];
+      b[i] = sum;
+    }
+    for (int i = n - 1; i >= 0; i--) {
+      T sum = b[i];
+      for (int k = i + 1; k < n; k++) sum = sum - a[i][k] * b[k];
+      b[i] = sum / a[i][i];
+    }
+  }
+}
+
+template <typename T>
+T SquareMatrix<T>::det() const {
+  SquareMatrix<T> m(*this);
+  Vector<int> record;
+  T d = T(0);
+  try {
+    d = static_cast<T>(m.luDecomp(record, static_cast<T>(kLuTolerance)));
+  } catch (const MathError&) {
+    return T(0);
+  }
+  for (int k = 0; k < m.size1; k++) d = d * m.rows[k][k];
+  return d;
+}
+
+template <typename T>
+SquareMatrix<T> SquareMatrix<T>::inverse() const {
+  const int n = this->size1;
+  SquareMatrix<T> m(*this);
+  SquareMatrix<T> r(n);
+  Vector<int> record;
+  Vector<T> column(n);
+  try {
+    m.luDecomp(record, static_cast<T>(kLuTolerance));
+  } catch (MathError& e) {
+    e.addCall("SquareMatrix<T> SquareMatrix<T>::inverse() const");
+    throw;
+  }
+  for (int i = 0; i < n; i++) {
+    column.setCanonical(i);
+    m.luSolve(column, record);
+    r.setColumn(i, column);
+  }
+  return r;
 }
 
 // ---------------------------------------------------------------- instantiations

@@ -80,6 +80,24 @@ public:
   // Columns 0, 1 and 2 right-handed or degenerate; needs order 3.
   bool isRHSystem() const;
   T trace() const;
+
+  // LU decomposition by Crout's method with implicit partial pivoting (rows
+  // scaled by their largest magnitude when candidates are compared). On
+  // success the matrix holds L below the diagonal (unit diagonal implied) and U
+  // on and above it, record[j] is the row exchanged with row j at step j, and
+  // the result is the parity of the exchanges (+1 or -1). A pivot whose merit
+  // (|pivot| times its row's scale factor) is at most the tolerance raises the
+  // singular-matrix MathError; after such a failure the matrix is a partial
+  // decomposition and must be treated as destroyed. Not available for int.
+  int luDecomp(Vector<int>& record, T tolerance);
+  // Replaces b by the solution of A0 x = b with the factors and record of one
+  // luDecomp call; neither changes, so they serve any number of right-hand sides.
+  void luSolve(Vector<T>& b, const Vector<int>& record) const;
+  // From the factors of a copy with the fixed tolerance 2.384185791015625e-6;
+  // a singular matrix gives 0.
+  T det() const;
+  // Factors a copy once and solves for each unit vector.
+  SquareMatrix<T> inverse() const;
 };
 
 #endif
