@@ -301,6 +301,98 @@ Vector<U> Vector<T>::toType() const {
 
 // Sub-vectors and growth.
 
+namespace {
+
+// The number of elements a size stands for: sizes of 0 or below hold none.
+int countOf(int size) { return size > 0 ? size : 0; }
+
+[[noreturn]] void refusePaste() {
+  raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
+}
+
+// New storage holding n1 elements of first followed by n2 of second. Both are
+// read in full here, before the caller releases anything they may view.
+template <typename T>
+T* joined(const T* first, int n1, const T* second, int n2, int& total) {
+  const long long count = static_cast<long long>(n1) + n2;
+  if (count > 2147483647LL) refusePaste();
+  total = static_cast<int>(count);
+  T* fresh = allocate<T>(total);
+  copyElements(fresh, first, n1);
+  if (n2 > 0) copyElements(fresh + n1, second, n2);
+  return fresh;
+}
+
+}  // namespace
+
+template <typename T>
+Vector<T> Vector<T>::copy(int i, int j) const {
+  const long long end = static_cast<long long>(j) + 1;
+  if (i < 0 || i > end || end > countOf(size))
+    raise<SizeError>("Vector<T> Vector<T>::copy(const int, const int) const", "Index out of range");
+  Vector result(static_cast<int>(end - i));
+  if (result.size > 0) copyElements(result.elements, elements + i, result.size);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::copyFrom(int i) const {
+  if (i < 0 || i > countOf(size))
+    raise<SizeError>("Vector<T> Vector<T>::copyFrom(const int) const", "Index out of range");
+  Vector result(countOf(size) - i);
+  if (result.size > 0) copyElements(result.elements, elements + i, result.size);
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::copyUntil(int j) const {
+  if (j < -1 || j >= countOf(size))
+    raise<SizeError>("Vector<T> Vector<T>::copyUntil(const int) const", "Index out of range");
+  Vector result(j + 1);
+  copyElements(result.elements, elements, result.size);
+  return result;
+}
+
+template <typename T>
+void Vector<T>::paste(int p, const Vector& v) {
+  const int count = countOf(v.size);
+  if (p < 0 || static_cast<long long>(p) + count > countOf(size)) refusePaste();
+  // A view of our own storage overlaps: copied as memmove does.
+  if (count > 0) copyElements(elements + p, v.elements, count);
+}
+
+template <typename T>
+void Vector<T>::append(const Vector& v) {
+  if (shallow) raise<UsageError>("void Vector<T>::append(const Vector&)", "This is a shallow vector (cannot be resized)");
+  int total = 0;
+  T* fresh = joined(elements, countOf(size), v.elements, countOf(v.size), total);
+  delete[] elements;
+  elements = fresh;
+  size = total;
+}
+
+template <typename T>
+void Vector<T>::prepend(const Vector& v) {
+  if (shallow)
+    raise<UsageError>("void Vector<T>::prepend(const Vector&)", "This is a shallow vector (cannot be resized)");
+  int total = 0;
+  T* fresh = joined(v.elements, countOf(v.size), elements, countOf(size), total);
+  delete[] elements;
+  elements = fresh;
+  size = total;
+}
+
+template <typename T>
+void Vector<T>::append(const T& x) {
+  if (shallow) raise<UsageError>("void Vector<T>::append(const T&)", "This is a shallow vector (cannot be resized)");
+  int total = 0;
+  // x may be one of our own elements: stored before the old storage goes.
+  T* fresh = joined(elements, countOf(size), &x, 1, total);
+  delete[] elements;
+  elements = fresh;
+  size = total;
+}
+
 // Reordering.
 
 // Element order and sorting.
@@ -694,6 +786,7 @@ template Vector<long>::Vector(const Vector<long>&);
 template Vector<long>::~Vector();
 template void Vector<long>::setSize(int, long*);
 template void Vector<long>::swap(Vector<long>&);
+template void Vector<long>::paste(int, const Vector<long>&);
 
 template Vector<std::string>::Vector();
 template Vector<std::string>::Vector(int);
@@ -701,3 +794,4 @@ template Vector<std::string>::Vector(const Vector<std::string>&);
 template Vector<std::string>::~Vector();
 template void Vector<std::string>::setSize(int, std::string*);
 template void Vector<std::string>::swap(Vector<std::string>&);
+template void Vector<std::string>::paste(int, const Vector<std::string>&);

@@ -116,7 +116,16 @@ public:
   template <typename U>
   Vector<U> toType() const;
 
-  // Sub-vectors and growth.
+  // Sub-vectors and growth. Copies are owning; index bounds are inclusive.
+  Vector copy(int i, int j) const;
+  Vector copyFrom(int i) const;
+  Vector copyUntil(int j) const;
+  // Overwrites elements p ... p + v.getSize() - 1; never resizes.
+  void paste(int p, const Vector& v);
+  // Growth makes storage of exactly the new count: no spare capacity.
+  void append(const Vector& v);
+  void prepend(const Vector& v);
+  void append(const T& x);
 
   // Reordering.
 
