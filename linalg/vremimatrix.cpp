@@ -308,17 +308,11 @@ Matrix<T> Matrix<T>::transpose() const {
 template <typename T>
 Vector<T> Matrix<T>::cat() const {
   const std::int64_t count = static_cast<std::int64_t>(size1) * size2;
-  if (count > INT_MAX)
+  if (count > INT_MAX || count < INT_MIN)
     raise<SizeError>("Vector<T> Matrix<T>::cat() const", "Too many elements for one vector");
   Vector<T> v(static_cast<int>(count));
   // Row i goes at i * size2, so only a row longer than size2 can run past the end.
-  for (int i = 0; i < size1; i++) {
-    const Vector<T>& row = rows[i];
-    const std::int64_t at = static_cast<std::int64_t>(i) * size2;
-    if (at + row.getSize() > count)
-      raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
-    for (int j = 0; j < row.getSize(); j++) v[static_cast<int>(at) + j] = row[j];
-  }
+  for (int i = 0; i < size1; i++) v.paste(i * size2, rows[i]);
   return v;
 }
 
