@@ -1,10 +1,13 @@
 #include "linalg/vremimatrix.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "support/arithmetic.h"
 #include "support/matherror.h"
@@ -320,6 +323,64 @@ template <typename T>
 void Matrix<T>::swapRows(int i, int k) {
   assert(i >= 0 && i < size1 && k >= 0 && k < size1);
   rows[i].swap(rows[k]);
+}
+
+// ---------------------------------------------------------------- row sorting
+
+namespace {
+
+// T's order with every NaN after every number and NaNs equal to each other: a
+// strict weak ordering, which std::sort needs to stay inside the range.
+template <typename T>
+bool keyBefore(const detail::SortRowData<T>& x, const detail::SortRowData<T>& y) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(*x.key)) return false;
+    if (std::isnan(*y.key)) return true;
+  }
+  return x < y;
+}
+
+}  // namespace
+
+template <typename T>
+void Matrix<T>::sortRows(int c) {
+  // Not through the range form: with no rows, (0, -1) would be read as -1 .. 0.
+  sortRowRange(0, size1 - 1, c);
+}
+
+template <typename T>
+void Matrix<T>::sortRows(int a, int b, int c) {
+  sortRowRange(std::min(a, b), std::max(a, b), c);
+}
+
+template <typename T>
+void Matrix<T>::sortRowRange(int first, int last, int c) {
+  const std::int64_t count = static_cast<std::int64_t>(last) - first + 1;
+  if (count <= 1) return;
+  const int n = static_cast<int>(count);
+  // Everything is allocated before the first exchange, so running out of
+  // memory leaves the matrix as it was.
+  std::vector<detail::SortRowData<T>> records(static_cast<std::size_t>(n));
+  std::vector<int> position(static_cast<std::size_t>(n));
+  std::vector<int> occupant(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; k++) {
+    assert(first + k >= 0 && first + k < size1);
+    records[k].row = k;
+    records[k].key = &rows[first + k][c];
+    position[k] = k;
+    occupant[k] = k;
+  }
+  std::sort(records.begin(), records.end(), keyBefore<T>);
+  for (int t = 0; t < n - 1; t++) {
+    const int r = records[t].row;
+    const int p = position[r];
+    const int w = occupant[t];
+    rows[first + t].swap(rows[first + p]);
+    position[r] = t;
+    occupant[t] = r;
+    position[w] = p;
+    occupant[p] = w;
+  }
 }
 
 // ---------------------------------------------------------------- element-wise arithmetic

@@ -6,6 +6,23 @@
 
 #include "linalg/vremivector.h"
 
+namespace detail {
+
+// The record that row sorting moves instead of rows (called __SortRowData in
+// older designs; names with two leading underscores are reserved in C++): a
+// row number within the sorted range and the address of that row's key. The
+// operators compare the keys by T's own order; the sort itself places NaN keys
+// last so that its comparison stays a strict weak ordering.
+template <typename T>
+struct SortRowData {
+  int row;
+  T* key;
+  bool operator<(const SortRowData& other) const { return *key < *other.key; }
+  bool operator==(const SortRowData& other) const { return *key == *other.key; }
+};
+
+}  // namespace detail
+
 template <typename T>
 class Matrix {
 public:
@@ -102,11 +119,19 @@ public:
   Matrix<T> operator/(T x) const;
   Matrix<T> operator-() const;
 
+  // Reorders whole rows in place so that column c is non-decreasing: all rows,
+  // or rows min(a, b) .. max(a, b). Not stable; NaN keys end up last. Rows move
+  // by n - 1 row exchanges, so contiguous rows keep viewing their slices.
+  void sortRows(int c);
+  void sortRows(int a, int b, int c);
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
 
 protected:
+  // Sorts rows first .. last (first <= last for a non-empty range) by column c.
+  void sortRowRange(int first, int last, int c);
   // SizeError with the caller's where text unless both sizes agree.
   void checkSameSizes(const Matrix<T>& m, const char* where) const;
   // Frees the block (held through row 0) and the rows array; touches no member.
