@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/arithmetic.h"
+#include "support/exception.h"
 #include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -419,6 +420,144 @@ SquareMatrix<T> SquareMatrix<T>::inverse() const {
     r.setColumn(i, column);
   }
   return r;
+}
+
+// ---------------------------------------------------------------- tridiagonal matrices
+
+namespace {
+
+// The size rule of the solvers: n >= minimum, x (when given) of at least n
+// elements, upper and lower of at least n - 1.
+template <typename T>
+void checkTridiagonalSizes(const Vector<T>* x, const Vector<T>& diagonal, const Vector<T>& upper,
+                           const Vector<T>& lower, int minimum, const char* where) {
+  const int n = diagonal.getSize();
+  if (n < minimum || (x != nullptr && x->getSize() < n) || upper.getSize() < n - 1 || lower.getSize() < n - 1)
+    raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+}
+
+template <typename T>
+bool isNullPivot(T p) {
+  return std::fabs(p) <= Vector<T>::epsilon();  // NaN is not null
+}
+
+}  // namespace
+
+template <typename T>
+void SquareMatrix<T>::setTridiagonal(const Vector<T>& diagonal, const Vector<T>& upper, const Vector<T>& lower) {
+  const int n = this->size1;
+  if (n <= 0 || diagonal.getSize() != n || upper.getSize() != n - 1 || lower.getSize() != n - 1)
+    raiseSizeWhere("void SquareMatrix<T>::setTridiagonal(...)");
+  this->fill(T(0));
+  Vector<T>* m = this->rows;
+  for (int i = 0; i < n - 1; i++) {
+    m[i][i] = diagonal[i];
+    m[i][i + 1] = upper[i];
+    m[i + 1][i] = lower[i];
+  }
+  m[n - 1][n - 1] = diagonal[n - 1];
+}
+
+template <typename T>
+void SquareMatrix<T>::tridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                                   const Vector<T>& lower) {
+  const char* where = "void SquareMatrix<T>::tridiagSolve(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)x;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes(&x, diagonal, upper, lower, 1, where);
+    const int n = diagonal.getSize();
+    std::vector<T> g(static_cast<std::size_t>(n - 1));
+    T p = diagonal[0];
+    if (isNullPivot(p)) raise<MathError>(where, "Null pivoting element found.");
+    x[0] = x[0] / p;
+    for (int i = 0; i < n - 1; i++) {
+      g[i] = upper[i] / p;
+      p = diagonal[i + 1] - g[i] * lower[i];
+      if (isNullPivot(p)) raise<MathError>(where, "Null pivoting element found.");
+      x[i + 1] = (x[i + 1] - lower[i] * x[i]) / p;
+    }
+    for (int i = n - 2; i >= 0; i--) x[i] = x[i] - g[i] * x[i + 1];
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::tridiagInverse(SquareMatrix<T>& inverse, const Vector<T>& diagonal, const Vector<T>& upper,
+                                     const Vector<T>& lower) {
+  const char* where = "void SquareMatrix<T>::tridiagInverse(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)inverse;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes<T>(nullptr, diagonal, upper, lower, 1, where);
+    const int n = diagonal.getSize();
+    inverse.setSize(n, n, false);
+    std::vector<T> p(static_cast<std::size_t>(n));
+    std::vector<T> g(static_cast<std::size_t>(n - 1));
+    // Every pivot is tested before any element of the target is written.
+    p[0] = diagonal[0];
+    if (isNullPivot(p[0])) raise<Exception>(where, "Null pivoting element found. Try another inversion method.");
+    for (int i = 0; i < n - 1; i++) {
+      g[i] = upper[i] / p[i];
+      p[i + 1] = diagonal[i + 1] - lower[i] * g[i];
+      if (isNullPivot(p[i + 1]))
+        raise<Exception>(where, "Null pivoting element found. Try another inversion method.");
+    }
+    // Column c solves M y = e_c.
+    for (int c = 0; c < n; c++) {
+      for (int r = 0; r < c; r++) inverse[r][c] = T(0);
+      inverse[c][c] = T(1) / p[c];
+      for (int r = c + 1; r < n; r++) inverse[r][c] = -inverse[r - 1][c] * lower[r - 1] / p[r];
+      for (int r = n - 2; r >= 0; r--) inverse[r][c] = inverse[r][c] - g[r] * inverse[r + 1][c];
+    }
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::cyclicTridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                                         const Vector<T>& lower, T alpha, T beta) {
+  const char* where = "void SquareMatrix<T>::cyclicTridiagSolve(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)x;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    (void)alpha;
+    (void)beta;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes(&x, diagonal, upper, lower, 2, where);
+    const int n = diagonal.getSize();
+    // M = M' + u v^T with u = (gamma, 0, ..., 0, alpha), v = (1, 0, ..., 0, beta / gamma).
+    const T gamma = -diagonal[0];
+    const T q = beta / gamma;
+    Vector<T> modified(diagonal);
+    modified[0] = diagonal[0] + diagonal[0];
+    modified[n - 1] = modified[n - 1] - q * alpha;
+    tridiagSolve(x, modified, upper, lower);
+    Vector<T> z(n);
+    z.setZeros();
+    z[0] = gamma;
+    z[n - 1] = alpha;
+    tridiagSolve(z, modified, upper, lower);
+    T den;
+    if constexpr (std::is_same_v<T, float>) {
+      const float product = q * z[n - 1];
+      den = static_cast<float>((1.0 + static_cast<double>(z[0])) + static_cast<double>(product));
+    } else {
+      den = (T(1) + z[0]) + q * z[n - 1];
+    }
+    if (isNullPivot(den)) raise<MathError>(where, "Singular cyclic tridiagonal matrix.");
+    const T f = (x[0] + q * x[n - 1]) / den;
+    for (int i = 0; i < n; i++) x[i] = x[i] - z[i] * f;
+  }
 }
 
 // ---------------------------------------------------------------- instantiations
