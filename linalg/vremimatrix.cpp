@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -510,6 +511,162 @@ Matrix<T> Matrix<T>::operator-() const {
   Matrix<T> r(size1, size2, owner);
   for (int i = 0; i < size1; i++) r.rows[i] = -rows[i];
   return r;
+}
+
+// ---------------------------------------------------------------- statistics
+
+namespace {
+
+template <typename T>
+constexpr bool isFloating = std::is_floating_point_v<T>;
+template <typename T>
+constexpr bool isByte = std::is_same_v<T, char> || std::is_same_v<T, unsigned char>;
+
+// Sum and count of all elements of the char types, in 64 bits: the element
+// count alone can exceed what the type holds, so nothing wraps here.
+template <typename T>
+std::int64_t wideMean(const Vector<T>* rows, int n, int p) {
+  std::int64_t total = 0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < p; j++) total += rows[i][j];
+  return total / (static_cast<std::int64_t>(n) * p);
+}
+
+template <typename T>
+std::int64_t wideVariance(const Vector<T>* rows, int n, int p, std::int64_t mean) {
+  std::int64_t total = 0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < p; j++) {
+      const std::int64_t d = rows[i][j] - mean;
+      total += d * d;
+    }
+  return total / (static_cast<std::int64_t>(n) * p);
+}
+
+}  // namespace
+
+template <typename T>
+Vector<T> Matrix<T>::min() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].min();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::max() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].max();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::sum() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].sum();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::mean() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].mean();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::var() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].var();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::std() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].std();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::prod() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].prod();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::range() const {
+  if (size1 <= 0 || size2 <= 0) raise<SizeError>("Vector<T> Matrix<T>::range() const", "This matrix is empty.");
+  Vector<T> r = rows[0].range();
+  for (int i = 1; i < size1; i++) {
+    const Vector<T> b = rows[i].range();
+    // Two independent tests: a NaN never replaces a bound.
+    if (b[1] > r[1]) r[1] = b[1];
+    if (b[0] < r[0]) r[0] = b[0];
+  }
+  return r;
+}
+
+template <typename T>
+T Matrix<T>::mean2() const {
+  if constexpr (isFloating<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const T total = sum().sum();
+    return total / static_cast<T>(static_cast<std::int64_t>(size1) * size2);
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    return static_cast<T>(wideMean(rows, size1, size2));
+  } else {
+    refuseForElementType<T>("T Matrix<T>::mean2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::var2() const {
+  if constexpr (isFloating<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const T m = mean2();
+    T total = T(0);
+    for (int i = 0; i < size1; i++)
+      for (int j = 0; j < size2; j++) {
+        const T d = rows[i][j] - m;
+        total = total + d * d;
+      }
+    return total / static_cast<T>(static_cast<std::int64_t>(size1) * size2);
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const std::int64_t v = wideVariance(rows, size1, size2, wideMean(rows, size1, size2));
+    return v > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(v);
+  } else {
+    refuseForElementType<T>("T Matrix<T>::var2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::std2() const {
+  if constexpr (isFloating<T>) {
+    return std::sqrt(var2());
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    // The root of the unsaturated variance: at most 127.5, so it fits in T.
+    const std::int64_t v = wideVariance(rows, size1, size2, wideMean(rows, size1, size2));
+    return static_cast<T>(floatToInt(std::sqrt(static_cast<double>(v))));
+  } else {
+    refuseForElementType<T>("T Matrix<T>::std2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::snorm() const {
+  T total = T(0);
+  for (int i = 0; i < size1; i++) {
+    const T s = rows[i].scalarProduct(rows[i]);
+    if constexpr (std::is_same_v<T, bool>)
+      total = total || s;
+    else
+      total = wrapAdd(total, s);
+  }
+  return total;
 }
 
 // ---------------------------------------------------------------- products

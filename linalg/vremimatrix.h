@@ -125,6 +125,26 @@ public:
   void sortRows(int c);
   void sortRows(int a, int b, int c);
 
+  // Per-row statistics: element i is the vector statistic of row i; an error
+  // of a row (an empty row, a type the statistic refuses) passes unchanged.
+  Vector<T> min() const;
+  Vector<T> max() const;
+  Vector<T> sum() const;
+  Vector<T> mean() const;
+  Vector<T> var() const;
+  Vector<T> std() const;
+  Vector<T> prod() const;
+  // Whole-matrix statistics. range raises SizeError without rows or columns.
+  Vector<T> range() const;
+  // Population moments of all elements; 0 without elements. Float types work
+  // in T; char and unsigned char accumulate in 64 bits (var2 saturates at T's
+  // largest value); the other types refuse with TypeError.
+  T mean2() const;
+  T var2() const;
+  T std2() const;
+  // The sum of the squares of all elements, in T (integers wrap; bool: any true).
+  T snorm() const;
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
