@@ -607,6 +607,93 @@ bool Vector<T>::isAntiSymmetrical() const {
 
 // Histograms.
 
+namespace {
+
+const char* const kHistogramWhere = "Vectorui Vector<T>::histogram(...)";
+
+[[noreturn]] void refuseBinCount() { raise<SizeError>(kHistogramWhere, "Invalid number of bins"); }
+
+// The bisection over bin positions with the bounds b(mid) = origin + mid·width
+// formed on the fly, never tabled: as it stands it decides every case (NaN,
+// zero and negative widths included) the way callers expect. Integer and bool
+// bounds are exact 64-bit values compared with the element's numeric value,
+// so no bound wraps: |mid·width| < 2^63 since mid < 2^31 and |width| < 2^32.
+template <typename T>
+class BinSearch {
+public:
+  BinSearch(T origin, T width, int nbins) : nbins(nbins), origin(numeric(origin)), width(numeric(width)) {}
+
+  int operator()(T x) const {
+    int lo = 0;
+    int hi = nbins;
+    while (lo + 1 < hi) {
+      const int mid = lo + (hi - lo) / 2;  // (lo + hi) / 2 without overflow
+      // Masks rather than branches: on voxel data the outcome is a coin toss,
+      // and compilers turn a plain select back into a jump.
+      const int lower = -static_cast<int>(below(x, mid));
+      hi = (mid & lower) | (hi & ~lower);
+      lo = (lo & lower) | (mid & ~lower);
+    }
+    return lo;
+  }
+
+private:
+  using Bound = std::conditional_t<std::is_floating_point_v<T>, T, long long>;
+
+  static Bound numeric(T v) {
+    if constexpr (std::is_floating_point_v<T>)
+      return v;
+    else
+      return static_cast<long long>(orderedValue(v));
+  }
+
+  bool below(T x, int mid) const {
+    if constexpr (std::is_floating_point_v<T>)
+      return x < static_cast<T>(mid) * width + origin;  // each step rounded in T; false for NaN
+    else
+      return numeric(x) < origin + static_cast<long long>(mid) * width;
+  }
+
+  int nbins;
+  Bound origin;
+  Bound width;
+};
+
+}  // namespace
+
+template <typename T>
+Vector<unsigned int> Vector<T>::histogram(T origin, T width, int nbins) const {
+  if (nbins < 1 && size > 0) refuseBinCount();
+  Vector<unsigned int> counts(nbins);
+  counts.setZeros();
+  unsigned int* count = counts.data();
+  const BinSearch<T> bin(origin, width, nbins);
+  for (int i = 0; i < size; ++i) ++count[bin(elements[i])];
+  return counts;
+}
+
+template <typename T>
+Vector<unsigned int> Vector<T>::histogram(T origin, T width, int nbins, const Vector& mask) const {
+  if (mask.size != size) raise<SizeError>(kHistogramWhere, "Incompatible mask size");
+  const T* selector = mask.elements;
+  if (nbins < 1)
+    for (int i = 0; i < size; ++i)
+      if (selector[i] != T(0)) refuseBinCount();
+  Vector<unsigned int> counts(nbins);
+  counts.setZeros();
+  unsigned int* count = counts.data();
+  const BinSearch<T> bin(origin, width, nbins);
+  for (int i = 0; i < size; ++i)
+    if (selector[i] != T(0)) ++count[bin(elements[i])];
+  return counts;
+}
+
+template <typename T>
+int Vector<T>::histogramBin(T x, T origin, T width, int nbins) {
+  if (nbins < 1) refuseBinCount();
+  return BinSearch<T>(origin, width, nbins)(x);
+}
+
 // Sums, moments and dispersion.
 
 namespace {

@@ -163,6 +163,15 @@ public:
   bool isAntiSymmetrical() const;
 
   // Histograms.
+  // nbins counts of the bins starting at origin + k·width; the outer bins are
+  // open-ended and NaN counts in the last. The masked form counts element i
+  // only where mask[i] is nonzero (NaN selects, -0 does not).
+  Vector<unsigned int> histogram(T origin, T width, int nbins) const;
+  Vector<unsigned int> histogram(T origin, T width, int nbins, const Vector& mask) const;
+  // The bin of x by the bisection of histogram(), for the matrix and image
+  // histograms that count row by row. Integer bounds are formed exactly in 64
+  // bits, floating bounds in T. Raises SizeError for nbins < 1.
+  static int histogramBin(T x, T origin, T width, int nbins);
 
   // Sums, moments and dispersion.
   // Reductions start from the first element and stay in T: integer totals
