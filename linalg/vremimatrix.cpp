@@ -669,6 +669,27 @@ T Matrix<T>::snorm() const {
   return total;
 }
 
+template <typename T>
+Vector<unsigned int> Matrix<T>::histogram(T origin, T width, unsigned int nbins) const {
+  const char* where = "Vectorui Matrix<T>::histogram(...) const";
+  if (nbins > static_cast<unsigned int>(INT_MAX)) raise<SizeError>(where, "Invalid number of bins");
+  const int n = static_cast<int>(nbins);
+  bool hasElements = false;
+  for (int i = 0; i < size1 && !hasElements; i++) hasElements = rows[i].getSize() > 0;
+  if (n == 0 && hasElements) raise<SizeError>(where, "Invalid number of bins");
+  Vector<unsigned int> counts(n);
+  counts.setZeros();
+  if (!hasElements) return counts;
+  // Each element goes straight into its bin: adding per-row histograms would
+  // cost rows x bins, which is large for 16-bit image data.
+  unsigned int* count = counts.data();
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& row = rows[i];
+    for (int j = 0; j < row.getSize(); j++) ++count[Vector<T>::histogramBin(row[j], origin, width, n)];
+  }
+  return counts;
+}
+
 // ---------------------------------------------------------------- products
 
 template <typename T>

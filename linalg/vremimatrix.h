@@ -144,6 +144,10 @@ public:
   T std2() const;
   // The sum of the squares of all elements, in T (integers wrap; bool: any true).
   T snorm() const;
+  // Counts of all elements in nbins bins of the given width from origin, with
+  // the bin search of Vector<T>::histogram (outer bins open-ended). A bin count
+  // above INT_MAX, or 0 for a matrix that has elements, raises SizeError.
+  Vector<unsigned int> histogram(T origin, T width, unsigned int nbins) const;
 
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);

@@ -114,4 +114,26 @@ TEST(MatrixStats, SnormPerType) {
   EXPECT_TRUE(make<bool>({{false, false}, {false, true}}).snorm());
 }
 
+TEST(MatrixHistogram, CountsEveryElementOnce) {
+  const Matrix<float> m = make<float>({{-1, 0, 0.5f}, {2, 7, 1}}, true);
+  EXPECT_EQ(values(m.histogram(0, 1, 3)), (std::vector<unsigned int>{3, 1, 2}));
+  Matrix<float> swapped = m;
+  swapped.swapRows(0, 1);
+  EXPECT_EQ(values(swapped.histogram(0, 1, 3)), (std::vector<unsigned int>{3, 1, 2}));
+  EXPECT_EQ(values(make<float>({{std::nanf("")}}).histogram(0, 1, 2)), (std::vector<unsigned int>{0, 1}));
+  EXPECT_EQ(values(make<unsigned char>({{0, 255}, {128, 127}}).histogram(0, 128, 2)),
+            (std::vector<unsigned int>{2, 2}));
+}
+
+TEST(MatrixHistogram, BinCounts) {
+  const Matrix<int> m = make<int>({{1, 2}});
+  const char* where = "Vectorui Matrix<T>::histogram(...) const";
+  expectError<SizeError>([&] { (void)m.histogram(0, 1, 0); }, where, "Invalid number of bins");
+  expectError<SizeError>([&] { (void)m.histogram(0, 1, 2147483648u); }, where, "Invalid number of bins");
+  const Vector<unsigned int> none = Matrix<int>(0, 3).histogram(0, 1, 0);
+  EXPECT_EQ(none.getSize(), 0);
+  EXPECT_EQ(values(Matrix<int>(0, 3).histogram(0, 1, 5)), (std::vector<unsigned int>(5, 0)));
+  EXPECT_EQ(values(Matrix<int>(2, 0).histogram(0, 1, 3)), (std::vector<unsigned int>(3, 0)));
+}
+
 }  // namespace
