@@ -1,16 +1,31 @@
 #include "linalg/vremimatrix.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "support/arithmetic.h"
+#include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
 namespace {
+
+// The element product of T: bool is and, integers wrap.
+template <typename T>
+inline T product(T a, T b) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a && b;
+  } else {
+    return wrapMul(a, b);
+  }
+}
 
 // One step of a running sum of products in T's own arithmetic: bool is
 // or-of-ands, integers wrap, floating types round each operation (the build
@@ -20,7 +35,7 @@ inline T addProduct(T sum, T a, T b) {
   if constexpr (std::is_same_v<T, bool>) {
     return sum || (a && b);
   } else {
-    return wrapAdd(sum, wrapMul(a, b));
+    return wrapAdd(sum, product(a, b));
   }
 }
 
@@ -297,17 +312,11 @@ Matrix<T> Matrix<T>::transpose() const {
 template <typename T>
 Vector<T> Matrix<T>::cat() const {
   const std::int64_t count = static_cast<std::int64_t>(size1) * size2;
-  if (count > INT_MAX)
+  if (count > INT_MAX || count < INT_MIN)
     raise<SizeError>("Vector<T> Matrix<T>::cat() const", "Too many elements for one vector");
   Vector<T> v(static_cast<int>(count));
   // Row i goes at i * size2, so only a row longer than size2 can run past the end.
-  for (int i = 0; i < size1; i++) {
-    const Vector<T>& row = rows[i];
-    const std::int64_t at = static_cast<std::int64_t>(i) * size2;
-    if (at + row.getSize() > count)
-      raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
-    for (int j = 0; j < row.getSize(); j++) v[static_cast<int>(at) + j] = row[j];
-  }
+  for (int i = 0; i < size1; i++) v.paste(i * size2, rows[i]);
   return v;
 }
 
@@ -315,6 +324,370 @@ template <typename T>
 void Matrix<T>::swapRows(int i, int k) {
   assert(i >= 0 && i < size1 && k >= 0 && k < size1);
   rows[i].swap(rows[k]);
+}
+
+// ---------------------------------------------------------------- row sorting
+
+namespace {
+
+// T's order with every NaN after every number and NaNs equal to each other: a
+// strict weak ordering, which std::sort needs to stay inside the range.
+template <typename T>
+bool keyBefore(const detail::SortRowData<T>& x, const detail::SortRowData<T>& y) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(*x.key)) return false;
+    if (std::isnan(*y.key)) return true;
+  }
+  return x < y;
+}
+
+}  // namespace
+
+template <typename T>
+void Matrix<T>::sortRows(int c) {
+  // Not through the range form: with no rows, (0, -1) would be read as -1 .. 0.
+  sortRowRange(0, size1 - 1, c);
+}
+
+template <typename T>
+void Matrix<T>::sortRows(int a, int b, int c) {
+  sortRowRange(std::min(a, b), std::max(a, b), c);
+}
+
+template <typename T>
+void Matrix<T>::sortRowRange(int first, int last, int c) {
+  const std::int64_t count = static_cast<std::int64_t>(last) - first + 1;
+  if (count <= 1) return;
+  const int n = static_cast<int>(count);
+  // Everything is allocated before the first exchange, so running out of
+  // memory leaves the matrix as it was.
+  std::vector<detail::SortRowData<T>> records(static_cast<std::size_t>(n));
+  std::vector<int> position(static_cast<std::size_t>(n));
+  std::vector<int> occupant(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; k++) {
+    assert(first + k >= 0 && first + k < size1);
+    records[k].row = k;
+    records[k].key = &rows[first + k][c];
+    position[k] = k;
+    occupant[k] = k;
+  }
+  std::sort(records.begin(), records.end(), keyBefore<T>);
+  for (int t = 0; t < n - 1; t++) {
+    const int r = records[t].row;
+    const int p = position[r];
+    const int w = occupant[t];
+    rows[first + t].swap(rows[first + p]);
+    position[r] = t;
+    occupant[t] = r;
+    position[w] = p;
+    occupant[p] = w;
+  }
+}
+
+// ---------------------------------------------------------------- element-wise arithmetic
+
+template <typename T>
+void Matrix<T>::checkSameSizes(const Matrix<T>& m, const char* where) const {
+  if (size1 != m.size1 || size2 != m.size2) raise<SizeError>(where, "The dimensions of the two matrices differ");
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator+(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] + m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator-(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] - m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::pointwiseProduct(const Matrix<T>& m) const {
+  const char* where = "Matrix<T> Matrix<T>::pointwiseProduct(const Matrix&) const";
+  checkSameSizes(m, where);
+  // Elements are read straight from the row buffers up to size2, so a row that
+  // was resized through its reference must be refused before any read.
+  for (int i = 0; i < size1; i++)
+    if (rows[i].getSize() != size2 || m.rows[i].getSize() != size2)
+      raise<SizeError>(where, "The dimensions of the two matrices differ");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) {
+    const T* a = rows[i].data();
+    const T* b = m.rows[i].data();
+    T* c = r.rows[i].data();
+    for (int j = 0; j < size2; j++) c[j] = product(a[j], b[j]);
+  }
+  return r;
+}
+
+template <typename T>
+void Matrix<T>::operator+=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator+=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] += m.rows[i];
+}
+
+template <typename T>
+void Matrix<T>::operator-=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator-=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] -= m.rows[i];
+}
+
+// ---------------------------------------------------------------- scalar arithmetic
+
+namespace {
+
+// The in-place and the copying division report alike, as the vector operators do.
+const char* const kScalarDivisionWhere = "void Matrix<T>::operator/=(T)";
+
+template <typename T>
+void checkDivisor(T x) {
+  if constexpr (std::is_integral_v<T>) {
+    if (x == T(0)) raise<MathError>(kScalarDivisionWhere, "Division by zero");
+  } else {
+    (void)x;
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void Matrix<T>::operator+=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] += x;
+}
+
+template <typename T>
+void Matrix<T>::operator-=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] -= x;
+}
+
+template <typename T>
+void Matrix<T>::operator*=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] *= x;
+}
+
+template <typename T>
+void Matrix<T>::operator/=(T x) {
+  checkDivisor(x);
+  for (int i = 0; i < size1; i++) rows[i] /= x;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(T x) const {
+  Matrix<T> r(*this);
+  r += x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(T x) const {
+  Matrix<T> r(*this);
+  r -= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator*(T x) const {
+  Matrix<T> r(*this);
+  r *= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator/(T x) const {
+  checkDivisor(x);
+  Matrix<T> r(*this);
+  r /= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-() const {
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = -rows[i];
+  return r;
+}
+
+// ---------------------------------------------------------------- statistics
+
+namespace {
+
+template <typename T>
+constexpr bool isFloating = std::is_floating_point_v<T>;
+template <typename T>
+constexpr bool isByte = std::is_same_v<T, char> || std::is_same_v<T, unsigned char>;
+
+// Sum and count of all elements of the char types, in 64 bits: the element
+// count alone can exceed what the type holds, so nothing wraps here.
+template <typename T>
+std::int64_t wideMean(const Vector<T>* rows, int n, int p) {
+  std::int64_t total = 0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < p; j++) total += rows[i][j];
+  return total / (static_cast<std::int64_t>(n) * p);
+}
+
+template <typename T>
+std::int64_t wideVariance(const Vector<T>* rows, int n, int p, std::int64_t mean) {
+  std::int64_t total = 0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < p; j++) {
+      const std::int64_t d = rows[i][j] - mean;
+      total += d * d;
+    }
+  return total / (static_cast<std::int64_t>(n) * p);
+}
+
+}  // namespace
+
+template <typename T>
+Vector<T> Matrix<T>::min() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].min();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::max() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].max();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::sum() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].sum();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::mean() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].mean();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::var() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].var();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::std() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].std();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::prod() const {
+  Vector<T> r(size1);
+  for (int i = 0; i < size1; i++) r[i] = rows[i].prod();
+  return r;
+}
+
+template <typename T>
+Vector<T> Matrix<T>::range() const {
+  if (size1 <= 0 || size2 <= 0) raise<SizeError>("Vector<T> Matrix<T>::range() const", "This matrix is empty.");
+  Vector<T> r = rows[0].range();
+  for (int i = 1; i < size1; i++) {
+    const Vector<T> b = rows[i].range();
+    // Two independent tests: a NaN never replaces a bound.
+    if (b[1] > r[1]) r[1] = b[1];
+    if (b[0] < r[0]) r[0] = b[0];
+  }
+  return r;
+}
+
+template <typename T>
+T Matrix<T>::mean2() const {
+  if constexpr (isFloating<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const T total = sum().sum();
+    return total / static_cast<T>(static_cast<std::int64_t>(size1) * size2);
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    return static_cast<T>(wideMean(rows, size1, size2));
+  } else {
+    refuseForElementType<T>("T Matrix<T>::mean2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::var2() const {
+  if constexpr (isFloating<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const T m = mean2();
+    T total = T(0);
+    for (int i = 0; i < size1; i++)
+      for (int j = 0; j < size2; j++) {
+        const T d = rows[i][j] - m;
+        total = total + d * d;
+      }
+    return total / static_cast<T>(static_cast<std::int64_t>(size1) * size2);
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    const std::int64_t v = wideVariance(rows, size1, size2, wideMean(rows, size1, size2));
+    return v > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(v);
+  } else {
+    refuseForElementType<T>("T Matrix<T>::var2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::std2() const {
+  if constexpr (isFloating<T>) {
+    return std::sqrt(var2());
+  } else if constexpr (isByte<T>) {
+    if (size1 <= 0 || size2 <= 0) return T(0);
+    // The root of the unsaturated variance: at most 127.5, so it fits in T.
+    const std::int64_t v = wideVariance(rows, size1, size2, wideMean(rows, size1, size2));
+    return static_cast<T>(floatToInt(std::sqrt(static_cast<double>(v))));
+  } else {
+    refuseForElementType<T>("T Matrix<T>::std2() const");
+  }
+}
+
+template <typename T>
+T Matrix<T>::snorm() const {
+  T total = T(0);
+  for (int i = 0; i < size1; i++) {
+    const T s = rows[i].scalarProduct(rows[i]);
+    if constexpr (std::is_same_v<T, bool>)
+      total = total || s;
+    else
+      total = wrapAdd(total, s);
+  }
+  return total;
+}
+
+template <typename T>
+Vector<unsigned int> Matrix<T>::histogram(T origin, T width, unsigned int nbins) const {
+  const char* where = "Vectorui Matrix<T>::histogram(...) const";
+  if (nbins > static_cast<unsigned int>(INT_MAX)) raise<SizeError>(where, "Invalid number of bins");
+  const int n = static_cast<int>(nbins);
+  bool hasElements = false;
+  for (int i = 0; i < size1 && !hasElements; i++) hasElements = rows[i].getSize() > 0;
+  if (n == 0 && hasElements) raise<SizeError>(where, "Invalid number of bins");
+  Vector<unsigned int> counts(n);
+  counts.setZeros();
+  if (!hasElements) return counts;
+  // Each element goes straight into its bin: adding per-row histograms would
+  // cost rows x bins, which is large for 16-bit image data.
+  unsigned int* count = counts.data();
+  for (int i = 0; i < size1; i++) {
+    const Vector<T>& row = rows[i];
+    for (int j = 0; j < row.getSize(); j++) ++count[Vector<T>::histogramBin(row[j], origin, width, n)];
+  }
+  return counts;
 }
 
 // ---------------------------------------------------------------- products
@@ -393,12 +766,7 @@ Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
   for (int i = 0; i < n; i++) {
     const T x = (*this)[i];
     Vector<T>& row = m[i];
-    for (int j = 0; j < p; j++) {
-      if constexpr (std::is_same_v<T, bool>)
-        row[j] = x && v[j];
-      else
-        row[j] = wrapMul(x, v[j]);
-    }
+    for (int j = 0; j < p; j++) row[j] = product(x, v[j]);
   }
   return m;
 }

@@ -6,6 +6,23 @@
 
 #include "linalg/vremivector.h"
 
+namespace detail {
+
+// The record that row sorting moves instead of rows (called __SortRowData in
+// older designs; names with two leading underscores are reserved in C++): a
+// row number within the sorted range and the address of that row's key. The
+// operators compare the keys by T's own order; the sort itself places NaN keys
+// last so that its comparison stays a strict weak ordering.
+template <typename T>
+struct SortRowData {
+  int row;
+  T* key;
+  bool operator<(const SortRowData& other) const { return *key < *other.key; }
+  bool operator==(const SortRowData& other) const { return *key == *other.key; }
+};
+
+}  // namespace detail
+
 template <typename T>
 class Matrix {
 public:
@@ -81,11 +98,66 @@ public:
   // Constant time in per-row storage; element exchange in contiguous storage.
   void swapRows(int i, int k);
 
+  // Element-wise arithmetic of two matrices of equal sizes (bool: or, xor,
+  // and; integers wrap). Results take this matrix's storage mode.
+  Matrix<T> operator+(const Matrix<T>& m) const;
+  Matrix<T> operator-(const Matrix<T>& m) const;
+  Matrix<T> pointwiseProduct(const Matrix<T>& m) const;
+  // Row by row: a row that fails leaves the rows before it updated.
+  void operator+=(const Matrix<T>& m);
+  void operator-=(const Matrix<T>& m);
+
+  // Element op scalar for every element, in T's arithmetic. An integer or
+  // bool zero divisor raises MathError before anything is copied or changed.
+  void operator+=(T x);
+  void operator-=(T x);
+  void operator*=(T x);
+  void operator/=(T x);
+  Matrix<T> operator+(T x) const;
+  Matrix<T> operator-(T x) const;
+  Matrix<T> operator*(T x) const;
+  Matrix<T> operator/(T x) const;
+  Matrix<T> operator-() const;
+
+  // Reorders whole rows in place so that column c is non-decreasing: all rows,
+  // or rows min(a, b) .. max(a, b). Not stable; NaN keys end up last. Rows move
+  // by n - 1 row exchanges, so contiguous rows keep viewing their slices.
+  void sortRows(int c);
+  void sortRows(int a, int b, int c);
+
+  // Per-row statistics: element i is the vector statistic of row i; an error
+  // of a row (an empty row, a type the statistic refuses) passes unchanged.
+  Vector<T> min() const;
+  Vector<T> max() const;
+  Vector<T> sum() const;
+  Vector<T> mean() const;
+  Vector<T> var() const;
+  Vector<T> std() const;
+  Vector<T> prod() const;
+  // Whole-matrix statistics. range raises SizeError without rows or columns.
+  Vector<T> range() const;
+  // Population moments of all elements; 0 without elements. Float types work
+  // in T; char and unsigned char accumulate in 64 bits (var2 saturates at T's
+  // largest value); the other types refuse with TypeError.
+  T mean2() const;
+  T var2() const;
+  T std2() const;
+  // The sum of the squares of all elements, in T (integers wrap; bool: any true).
+  T snorm() const;
+  // Counts of all elements in nbins bins of the given width from origin, with
+  // the bin search of Vector<T>::histogram (outer bins open-ended). A bin count
+  // above INT_MAX, or 0 for a matrix that has elements, raises SizeError.
+  Vector<unsigned int> histogram(T origin, T width, unsigned int nbins) const;
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
 
 protected:
+  // Sorts rows first .. last (first <= last for a non-empty range) by column c.
+  void sortRowRange(int first, int last, int c);
+  // SizeError with the caller's where text unless both sizes agree.
+  void checkSameSizes(const Matrix<T>& m, const char* where) const;
   // Frees the block (held through row 0) and the rows array; touches no member.
   void release();
 

@@ -1,8 +1,12 @@
 #include "linalg/vremisquarematrix.h"
 
+#include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "support/arithmetic.h"
+#include "support/exception.h"
+#include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
@@ -273,6 +277,287 @@ T SquareMatrix<T>::trace() const {
   T t = this->rows[0][0];
   for (int i = 1; i < n; i++) t = wrapAdd(t, this->rows[i][i]);
   return t;
+}
+
+// ---------------------------------------------------------------- LU decomposition
+
+namespace {
+
+// The fixed pivot tolerance of det and inverse (20 * 2^-23) for every floating type.
+constexpr long double kLuTolerance = 2.384185791015625e-6L;
+
+[[noreturn]] void raiseSingular() {
+  raise<MathError>("int SquareMatrix<T>::luDecomp(...)", "This matrix is singular");
+}
+
+}  // namespace
+
+template <typename T>
+int SquareMatrix<T>::luDecomp(Vector<int>& record, T tolerance) {
+  if constexpr (std::is_same_v<T, int>) {
+    (void)record;
+    (void)tolerance;
+    refuseForElementType<T>("int SquareMatrix<T>::luDecomp(...)");
+  } else {
+    const int n = this->size1;
+    if (n <= 0) {
+      record.setSize(n, nullptr);
+      return 1;
+    }
+    std::vector<T> scale(static_cast<std::size_t>(n));
+    record.setSize(n, nullptr);
+    for (int j = 0; j < n; j++) record[j] = j;
+    Vector<T>* a = this->rows;
+
+    for (int i = 0; i < n; i++) {
+      T big = T(0);
+      for (int j = 0; j < n; j++) {
+        const T magnitude = std::fabs(a[i][j]);
+        if (magnitude > big) big = magnitude;  // a NaN is passed over
+      }
+      if (big == T(0)) raiseSingular();
+      scale[i] = T(1) / big;
+    }
+
+    int exchanges = 0;
+    for (int j = 0; j < n; j++) {
+      for (int i = 0; i < j; i++) {
+        T sum = a[i][j];
+        for (int k = 0; k < i; k++) sum = sum - a[i][k] * a[k][j];
+        a[i][j] = sum;
+      }
+      T big = T(0);
+      int pivot = -1;
+      for (int i = j; i < n; i++) {
+        T sum = a[i][j];
+        for (int k = 0; k < j; k++) sum = sum - a[i][k] * a[k][j];
+        a[i][j] = sum;
+        const T merit = std::fabs(sum) * scale[i];
+        if (merit >= big) {  // a tie takes the later row
+          big = merit;
+          pivot = i;
+        }
+      }
+      // Every merit NaN: no row qualifies, and nothing may be exchanged.
+      if (pivot < 0) raiseSingular();
+      if (pivot != j) {
+        a[j].swap(a[pivot]);
+        exchanges++;
+        scale[pivot] = scale[j];
+      }
+      record[j] = pivot;
+      // The pivot is judged by its merit, relative to its row's size, so a
+      // small but well-scaled pivot (diag(1e-6, 1)) is accepted.
+      if (big <= tolerance) raiseSingular();
+      if (j < n - 1) {
+        const T p = a[j][j];
+        for (int i = j + 1; i < n; i++) a[i][j] = a[i][j] / p;
+      }
+    }
+    return exchanges % 2 == 0 ? 1 : -1;
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::luSolve(Vector<T>& b, const Vector<int>& record) const {
+  if constexpr (std::is_same_v<T, int>) {
+    (void)b;
+    (void)record;
+    refuseForElementType<T>("void SquareMatrix<T>::luSolve(...) const");
+  } else {
+    const int n = this->size1;
+    const char* where = "void SquareMatrix<T>::luSolve(...) const";
+    if (n > 0 && (b.getSize() < n || record.getSize() < n))
+      raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+    for (int i = 0; i < n; i++)
+      if (record[i] < 0 || record[i] >= n) raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+    const Vector<T>* a = this->rows;
+    for (int i = 0; i < n; i++) {
+      const int r = record[i];
+      T sum = b[r];
+      b[r] = b[i];
+      for (int k = 0; k < i; k++) sum = sum - a[i][k] * b[k];
+      b[i] = sum;
+    }
+    for (int i = n - 1; i >= 0; i--) {
+      T sum = b[i];
+      for (int k = i + 1; k < n; k++) sum = sum - a[i][k] * b[k];
+      b[i] = sum / a[i][i];
+    }
+  }
+}
+
+template <typename T>
+T SquareMatrix<T>::det() const {
+  SquareMatrix<T> m(*this);
+  Vector<int> record;
+  T d = T(0);
+  try {
+    d = static_cast<T>(m.luDecomp(record, static_cast<T>(kLuTolerance)));
+  } catch (const MathError&) {
+    return T(0);
+  }
+  for (int k = 0; k < m.size1; k++) d = d * m.rows[k][k];
+  return d;
+}
+
+template <typename T>
+SquareMatrix<T> SquareMatrix<T>::inverse() const {
+  const int n = this->size1;
+  SquareMatrix<T> m(*this);
+  SquareMatrix<T> r(n);
+  Vector<int> record;
+  Vector<T> column(n);
+  try {
+    m.luDecomp(record, static_cast<T>(kLuTolerance));
+  } catch (MathError& e) {
+    e.addCall("SquareMatrix<T> SquareMatrix<T>::inverse() const");
+    throw;
+  }
+  for (int i = 0; i < n; i++) {
+    column.setCanonical(i);
+    m.luSolve(column, record);
+    r.setColumn(i, column);
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------- tridiagonal matrices
+
+namespace {
+
+// The size rule of the solvers: n >= minimum, x (when given) of at least n
+// elements, upper and lower of at least n - 1.
+template <typename T>
+void checkTridiagonalSizes(const Vector<T>* x, const Vector<T>& diagonal, const Vector<T>& upper,
+                           const Vector<T>& lower, int minimum, const char* where) {
+  const int n = diagonal.getSize();
+  if (n < minimum || (x != nullptr && x->getSize() < n) || upper.getSize() < n - 1 || lower.getSize() < n - 1)
+    raise<SizeError>(where, "Incompatible matrix and vector dimensions");
+}
+
+template <typename T>
+bool isNullPivot(T p) {
+  return std::fabs(p) <= Vector<T>::epsilon();  // NaN is not null
+}
+
+}  // namespace
+
+template <typename T>
+void SquareMatrix<T>::setTridiagonal(const Vector<T>& diagonal, const Vector<T>& upper, const Vector<T>& lower) {
+  const int n = this->size1;
+  if (n <= 0 || diagonal.getSize() != n || upper.getSize() != n - 1 || lower.getSize() != n - 1)
+    raiseSizeWhere("void SquareMatrix<T>::setTridiagonal(...)");
+  this->fill(T(0));
+  Vector<T>* m = this->rows;
+  for (int i = 0; i < n - 1; i++) {
+    m[i][i] = diagonal[i];
+    m[i][i + 1] = upper[i];
+    m[i + 1][i] = lower[i];
+  }
+  m[n - 1][n - 1] = diagonal[n - 1];
+}
+
+template <typename T>
+void SquareMatrix<T>::tridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                                   const Vector<T>& lower) {
+  const char* where = "void SquareMatrix<T>::tridiagSolve(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)x;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes(&x, diagonal, upper, lower, 1, where);
+    const int n = diagonal.getSize();
+    std::vector<T> g(static_cast<std::size_t>(n - 1));
+    T p = diagonal[0];
+    if (isNullPivot(p)) raise<MathError>(where, "Null pivoting element found.");
+    x[0] = x[0] / p;
+    for (int i = 0; i < n - 1; i++) {
+      g[i] = upper[i] / p;
+      p = diagonal[i + 1] - g[i] * lower[i];
+      if (isNullPivot(p)) raise<MathError>(where, "Null pivoting element found.");
+      x[i + 1] = (x[i + 1] - lower[i] * x[i]) / p;
+    }
+    for (int i = n - 2; i >= 0; i--) x[i] = x[i] - g[i] * x[i + 1];
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::tridiagInverse(SquareMatrix<T>& inverse, const Vector<T>& diagonal, const Vector<T>& upper,
+                                     const Vector<T>& lower) {
+  const char* where = "void SquareMatrix<T>::tridiagInverse(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)inverse;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes<T>(nullptr, diagonal, upper, lower, 1, where);
+    const int n = diagonal.getSize();
+    inverse.setSize(n, n, false);
+    std::vector<T> p(static_cast<std::size_t>(n));
+    std::vector<T> g(static_cast<std::size_t>(n - 1));
+    // Every pivot is tested before any element of the target is written.
+    p[0] = diagonal[0];
+    if (isNullPivot(p[0])) raise<Exception>(where, "Null pivoting element found. Try another inversion method.");
+    for (int i = 0; i < n - 1; i++) {
+      g[i] = upper[i] / p[i];
+      p[i + 1] = diagonal[i + 1] - lower[i] * g[i];
+      if (isNullPivot(p[i + 1]))
+        raise<Exception>(where, "Null pivoting element found. Try another inversion method.");
+    }
+    // Column c solves M y = e_c.
+    for (int c = 0; c < n; c++) {
+      for (int r = 0; r < c; r++) inverse[r][c] = T(0);
+      inverse[c][c] = T(1) / p[c];
+      for (int r = c + 1; r < n; r++) inverse[r][c] = -inverse[r - 1][c] * lower[r - 1] / p[r];
+      for (int r = n - 2; r >= 0; r--) inverse[r][c] = inverse[r][c] - g[r] * inverse[r + 1][c];
+    }
+  }
+}
+
+template <typename T>
+void SquareMatrix<T>::cyclicTridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                                         const Vector<T>& lower, T alpha, T beta) {
+  const char* where = "void SquareMatrix<T>::cyclicTridiagSolve(...)";
+  if constexpr (std::is_same_v<T, int>) {
+    (void)x;
+    (void)diagonal;
+    (void)upper;
+    (void)lower;
+    (void)alpha;
+    (void)beta;
+    refuseForElementType<T>(where);
+  } else {
+    checkTridiagonalSizes(&x, diagonal, upper, lower, 2, where);
+    const int n = diagonal.getSize();
+    // M = M' + u v^T with u = (gamma, 0, ..., 0, alpha), v = (1, 0, ..., 0, beta / gamma).
+    const T gamma = -diagonal[0];
+    const T q = beta / gamma;
+    Vector<T> modified(diagonal);
+    modified[0] = diagonal[0] + diagonal[0];
+    modified[n - 1] = modified[n - 1] - q * alpha;
+    tridiagSolve(x, modified, upper, lower);
+    Vector<T> z(n);
+    z.setZeros();
+    z[0] = gamma;
+    z[n - 1] = alpha;
+    tridiagSolve(z, modified, upper, lower);
+    T den;
+    if constexpr (std::is_same_v<T, float>) {
+      const float product = q * z[n - 1];
+      den = static_cast<float>((1.0 + static_cast<double>(z[0])) + static_cast<double>(product));
+    } else {
+      den = (T(1) + z[0]) + q * z[n - 1];
+    }
+    if (isNullPivot(den)) raise<MathError>(where, "Singular cyclic tridiagonal matrix.");
+    const T f = (x[0] + q * x[n - 1]) / den;
+    for (int i = 0; i < n; i++) x[i] = x[i] - z[i] * f;
+  }
 }
 
 // ---------------------------------------------------------------- instantiations

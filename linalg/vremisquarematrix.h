@@ -80,6 +80,49 @@ public:
   // Columns 0, 1 and 2 right-handed or degenerate; needs order 3.
   bool isRHSystem() const;
   T trace() const;
+
+  // LU decomposition by Crout's method with implicit partial pivoting (rows
+  // scaled by their largest magnitude when candidates are compared). On
+  // success the matrix holds L below the diagonal (unit diagonal implied) and U
+  // on and above it, record[j] is the row exchanged with row j at step j, and
+  // the result is the parity of the exchanges (+1 or -1). A pivot whose merit
+  // (|pivot| times its row's scale factor) is at most the tolerance raises the
+  // singular-matrix MathError; after such a failure the matrix is a partial
+  // decomposition and must be treated as destroyed. Not available for int.
+  int luDecomp(Vector<int>& record, T tolerance);
+  // Replaces b by the solution of A0 x = b with the factors and record of one
+  // luDecomp call; neither changes, so they serve any number of right-hand sides.
+  void luSolve(Vector<T>& b, const Vector<int>& record) const;
+  // From the factors of a copy with the fixed tolerance 2.384185791015625e-6;
+  // a singular matrix gives 0.
+  T det() const;
+  // Factors a copy once and solves for each unit vector.
+  SquareMatrix<T> inverse() const;
+
+  // Tridiagonal matrices given by three vectors, always in the order diagonal
+  // (n elements), upper (n - 1: element (i, i + 1)) and lower (n - 1: element
+  // (i + 1, i)). setTridiagonal needs exactly those sizes for this matrix's
+  // order (an empty matrix always fails) and zeroes everything else.
+  void setTridiagonal(const Vector<T>& diagonal, const Vector<T>& upper, const Vector<T>& lower);
+  // The solvers are Gaussian elimination without row exchanges (Thomas
+  // algorithm). A pivot fails when |p| <= Vector<T>::epsilon(), an absolute
+  // bound not scaled by the elements: they fail on systems that need pivoting
+  // ([[0, 1], [1, 0]]), on well-conditioned systems with small entries (1e-16 I
+  // in double), and the cyclic form whenever diagonal[0] is 0; a NaN pivot does
+  // not fail the test. n >= 1 (cyclic: n >= 2), x of at least n elements and
+  // upper and lower of at least n - 1 are required, else SizeError before
+  // anything changes. Not available for int.
+  // x holds the right-hand side on entry and the solution on exit.
+  static void tridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                           const Vector<T>& lower);
+  // Resizes inverse to n x n, then writes the inverse; a null pivot raises a
+  // plain Exception (not a MathError) before any element is written.
+  static void tridiagInverse(SquareMatrix<T>& inverse, const Vector<T>& diagonal, const Vector<T>& upper,
+                             const Vector<T>& lower);
+  // With the corners alpha = M[n - 1][0] and beta = M[0][n - 1], by the
+  // Sherman-Morrison correction on two tridiagonal solves.
+  static void cyclicTridiagSolve(Vector<T>& x, const Vector<T>& diagonal, const Vector<T>& upper,
+                                 const Vector<T>& lower, T alpha, T beta);
 };
 
 #endif
