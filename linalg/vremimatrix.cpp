@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -439,3 +440,185 @@ template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<un
 template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
 template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
 template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;
+
+// ---------------------------------------------------------------- decompositions
+//
+// Householder and Givens transforms, bidiagonalisation, the singular value
+// decomposition with what rests on it. The members are instantiated one by
+// one at the end of this block.
+
+namespace {
+namespace decomposition {
+
+template <typename T>
+constexpr bool isBool = std::is_same_v<T, bool>;
+
+// Every intermediate is stored in T: integers wrap, bool is logical (sum is
+// or, difference exclusive or, product and).
+template <typename T>
+inline T add(T a, T b) {
+  if constexpr (isBool<T>)
+    return a || b;
+  else
+    return wrapAdd(a, b);
+}
+
+template <typename T>
+inline T sub(T a, T b) {
+  if constexpr (isBool<T>)
+    return a != b;
+  else
+    return wrapSub(a, b);
+}
+
+template <typename T>
+inline T mul(T a, T b) {
+  if constexpr (isBool<T>)
+    return a && b;
+  else
+    return wrapMul(a, b);
+}
+
+// The float algorithms take a few named steps in double.
+template <typename T>
+using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
+
+// A size error that keeps the default what text of its class.
+[[noreturn]] void raiseSizeAt(const char* where) {
+  SizeError error;
+  error.setWhere(where);
+  throw error;
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
+  using namespace decomposition;
+  if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
+    raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+  assert(j1 > j2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
+  const int m = i2 - i1 + 1;
+  // Column by column: the sum of a column is complete before any of its
+  // elements changes, so no temporary is needed. Other results depend on the
+  // grouping v[k] * (s * beta).
+  for (int j = j1; j <= j2; j++) {
+    T s = T(0);
+    for (int k = 0; k < m; k++) s = add(s, mul(rows[i1 + k][j], v[k]));
+    const T sb = mul(s, beta);
+    for (int k = 0; k < m; k++) {
+      T& a = rows[i1 + k][j];
+      a = sub(a, mul(v[k], sb));
+    }
+  }
+}
+
+template <typename T>
+void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
+  using namespace decomposition;
+  if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(j2) - j1 + 1)
+    raise<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
+                     "Incompatible block and Householder vector dimensions");
+  assert(i1 > i2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
+  const int m = j2 - j1 + 1;
+  for (int r = i1; r <= i2; r++) {
+    T* a = rows[r].data() + j1;
+    T s = T(0);
+    for (int k = 0; k < m; k++) s = add(s, mul(a[k], v[k]));
+    const T sb = mul(s, beta);
+    for (int k = 0; k < m; k++) a[k] = sub(a[k], mul(v[k], sb));
+  }
+}
+
+template <typename T>
+void Matrix<T>::givens(T& c, T& s, T a, T b) {
+  using namespace decomposition;
+  if constexpr (std::is_floating_point_v<T>) {
+    using W = Wider<T>;
+    if (b == T(0)) {
+      c = T(1);
+      s = T(0);
+    } else if (std::fabs(a) > std::fabs(b)) {
+      const T tau = -b / a;
+      c = static_cast<T>(W(1) / std::sqrt(W(1) + static_cast<W>(tau * tau)));
+      s = tau * c;
+    } else {
+      // Ties come here, so (1, 1) gives s = 1/sqrt(2), c = -1/sqrt(2).
+      const T tau = -a / b;
+      s = static_cast<T>(W(1) / std::sqrt(W(1) + static_cast<W>(tau * tau)));
+      c = s * tau;
+    }
+  } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, unsigned char>) {
+    // Integer quotients truncated and stored in T, roots and reciprocals in
+    // double truncated to T: only (1, 0), (0, 1) or (0, 0) can come out.
+    const int ia = a, ib = b;
+    if (ib == 0) {
+      c = T(1);
+      s = T(0);
+    } else if ((ia < 0 ? -ia : ia) > (ib < 0 ? -ib : ib)) {
+      const T tau = static_cast<T>(-ib / ia);
+      const double t = static_cast<double>(tau);
+      c = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
+      s = mul(tau, c);
+    } else {
+      const T tau = static_cast<T>(-ia / ib);
+      const double t = static_cast<double>(tau);
+      s = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
+      c = mul(s, tau);
+    }
+  } else {
+    (void)c;
+    (void)s;
+    (void)a;
+    (void)b;
+    refuseForElementType<T>("void Matrix<T>::givens(...)");
+  }
+}
+
+template <typename T>
+void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
+  using namespace decomposition;
+  assert(i >= 0 && i < size1 && k >= 0 && k < size1);
+  T* ri = rows[i].data();
+  T* rk = rows[k].data();
+  for (int j = 0; j < size2; j++) {
+    const T x = ri[j];
+    const T y = rk[j];
+    ri[j] = sub(mul(c, x), mul(s, y));
+    rk[j] = add(mul(s, x), mul(c, y));
+  }
+}
+
+template <typename T>
+void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
+  using namespace decomposition;
+  assert(i >= 0 && i < size2 && k >= 0 && k < size2);
+  for (int r = 0; r < size1; r++) {
+    T* row = rows[r].data();
+    const T x = row[i];
+    const T y = row[k];
+    row[i] = sub(mul(c, x), mul(s, y));
+    row[k] = add(mul(s, x), mul(c, y));
+  }
+}
+
+#define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
+  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
+  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
+  template void Matrix<T>::givens(T&, T&, T, T);                                               \
+  template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
+  template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);
+
+CORVANE_MATRIX_DECOMPOSITIONS(bool)
+CORVANE_MATRIX_DECOMPOSITIONS(char)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned char)
+CORVANE_MATRIX_DECOMPOSITIONS(short)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned short)
+CORVANE_MATRIX_DECOMPOSITIONS(int)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned int)
+CORVANE_MATRIX_DECOMPOSITIONS(float)
+CORVANE_MATRIX_DECOMPOSITIONS(double)
+CORVANE_MATRIX_DECOMPOSITIONS(long double)
+
+#undef CORVANE_MATRIX_DECOMPOSITIONS

@@ -85,6 +85,25 @@ public:
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
 
+  // Decompositions.
+  //
+  // A Householder reflection is P = I - beta * v * v^T. The block forms act
+  // on rows i1..i2 and columns j1..j2 (bounds inclusive, not tested against
+  // the matrix) in place, without a temporary; the whole-matrix forms are
+  // built from the transpose, products and outer products. A Givens rotation
+  // (c, s) maps a pair of rows or columns (x, y) to (c x - s y, s x + c y).
+  // Several where texts name a Matrix<T> result or a const member where the
+  // member returns void or changes the matrix: callers match these texts.
+  void leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  void rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  void leftHouseholderTransform(const Vector<T>& v, T beta);
+  void rightHouseholderTransform(const Vector<T>& v, T beta);
+  // Sets (c, s) so that the rotation maps (a, b) to (r, 0).
+  static void givens(T& c, T& s, T a, T b);
+  // c and s are re-read for every element: they may be elements of this matrix.
+  void leftGivensRotate(const T& c, const T& s, int i, int k);
+  void rightGivensRotate(const T& c, const T& s, int i, int k);
+
 protected:
   // Frees the block (held through row 0) and the rows array; touches no member.
   void release();
