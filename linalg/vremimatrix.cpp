@@ -8,10 +8,21 @@
 #include <type_traits>
 
 #include "support/arithmetic.h"
+#include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
 namespace {
+
+// The element product of T: bool is and, integers wrap.
+template <typename T>
+inline T product(T a, T b) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a && b;
+  } else {
+    return wrapMul(a, b);
+  }
+}
 
 // One step of a running sum of products in T's own arithmetic: bool is
 // or-of-ands, integers wrap, floating types round each operation (the build
@@ -21,7 +32,7 @@ inline T addProduct(T sum, T a, T b) {
   if constexpr (std::is_same_v<T, bool>) {
     return sum || (a && b);
   } else {
-    return wrapAdd(sum, wrapMul(a, b));
+    return wrapAdd(sum, product(a, b));
   }
 }
 
@@ -318,6 +329,135 @@ void Matrix<T>::swapRows(int i, int k) {
   rows[i].swap(rows[k]);
 }
 
+// ---------------------------------------------------------------- element-wise arithmetic
+
+template <typename T>
+void Matrix<T>::checkSameSizes(const Matrix<T>& m, const char* where) const {
+  if (size1 != m.size1 || size2 != m.size2) raise<SizeError>(where, "The dimensions of the two matrices differ");
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator+(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] + m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(const Matrix<T>& m) const {
+  checkSameSizes(m, "Matrix<T> Matrix<T>::operator-(const Matrix&) const");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = rows[i] - m.rows[i];
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::pointwiseProduct(const Matrix<T>& m) const {
+  const char* where = "Matrix<T> Matrix<T>::pointwiseProduct(const Matrix&) const";
+  checkSameSizes(m, where);
+  // Elements are read straight from the row buffers up to size2, so a row that
+  // was resized through its reference must be refused before any read.
+  for (int i = 0; i < size1; i++)
+    if (rows[i].getSize() != size2 || m.rows[i].getSize() != size2)
+      raise<SizeError>(where, "The dimensions of the two matrices differ");
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) {
+    const T* a = rows[i].data();
+    const T* b = m.rows[i].data();
+    T* c = r.rows[i].data();
+    for (int j = 0; j < size2; j++) c[j] = product(a[j], b[j]);
+  }
+  return r;
+}
+
+template <typename T>
+void Matrix<T>::operator+=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator+=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] += m.rows[i];
+}
+
+template <typename T>
+void Matrix<T>::operator-=(const Matrix<T>& m) {
+  checkSameSizes(m, "void Matrix<T>::operator-=(const Matrix&)");
+  for (int i = 0; i < size1; i++) rows[i] -= m.rows[i];
+}
+
+// ---------------------------------------------------------------- scalar arithmetic
+
+namespace {
+
+// The in-place and the copying division report alike, as the vector operators do.
+const char* const kScalarDivisionWhere = "void Matrix<T>::operator/=(T)";
+
+template <typename T>
+void checkDivisor(T x) {
+  if constexpr (std::is_integral_v<T>) {
+    if (x == T(0)) raise<MathError>(kScalarDivisionWhere, "Division by zero");
+  } else {
+    (void)x;
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void Matrix<T>::operator+=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] += x;
+}
+
+template <typename T>
+void Matrix<T>::operator-=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] -= x;
+}
+
+template <typename T>
+void Matrix<T>::operator*=(T x) {
+  for (int i = 0; i < size1; i++) rows[i] *= x;
+}
+
+template <typename T>
+void Matrix<T>::operator/=(T x) {
+  checkDivisor(x);
+  for (int i = 0; i < size1; i++) rows[i] /= x;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator+(T x) const {
+  Matrix<T> r(*this);
+  r += x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-(T x) const {
+  Matrix<T> r(*this);
+  r -= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator*(T x) const {
+  Matrix<T> r(*this);
+  r *= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator/(T x) const {
+  checkDivisor(x);
+  Matrix<T> r(*this);
+  r /= x;
+  return r;
+}
+
+template <typename T>
+Matrix<T> Matrix<T>::operator-() const {
+  Matrix<T> r(size1, size2, owner);
+  for (int i = 0; i < size1; i++) r.rows[i] = -rows[i];
+  return r;
+}
+
 // ---------------------------------------------------------------- products
 
 template <typename T>
@@ -394,12 +534,7 @@ Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
   for (int i = 0; i < n; i++) {
     const T x = (*this)[i];
     Vector<T>& row = m[i];
-    for (int j = 0; j < p; j++) {
-      if constexpr (std::is_same_v<T, bool>)
-        row[j] = x && v[j];
-      else
-        row[j] = wrapMul(x, v[j]);
-    }
+    for (int j = 0; j < p; j++) row[j] = product(x, v[j]);
   }
   return m;
 }

@@ -81,6 +81,27 @@ public:
   // Constant time in per-row storage; element exchange in contiguous storage.
   void swapRows(int i, int k);
 
+  // Element-wise arithmetic of two matrices of equal sizes (bool: or, xor,
+  // and; integers wrap). Results take this matrix's storage mode.
+  Matrix<T> operator+(const Matrix<T>& m) const;
+  Matrix<T> operator-(const Matrix<T>& m) const;
+  Matrix<T> pointwiseProduct(const Matrix<T>& m) const;
+  // Row by row: a row that fails leaves the rows before it updated.
+  void operator+=(const Matrix<T>& m);
+  void operator-=(const Matrix<T>& m);
+
+  // Element op scalar for every element, in T's arithmetic. An integer or
+  // bool zero divisor raises MathError before anything is copied or changed.
+  void operator+=(T x);
+  void operator-=(T x);
+  void operator*=(T x);
+  void operator/=(T x);
+  Matrix<T> operator+(T x) const;
+  Matrix<T> operator-(T x) const;
+  Matrix<T> operator*(T x) const;
+  Matrix<T> operator/(T x) const;
+  Matrix<T> operator-() const;
+
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
@@ -105,6 +126,8 @@ public:
   void rightGivensRotate(const T& c, const T& s, int i, int k);
 
 protected:
+  // SizeError with the caller's where text unless both sizes agree.
+  void checkSameSizes(const Matrix<T>& m, const char* where) const;
   // Frees the block (held through row 0) and the rows array; touches no member.
   void release();
 

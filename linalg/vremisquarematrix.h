@@ -1,0 +1,103 @@
+// SquareMatrix<T>: a Matrix<T> whose row and column counts always agree (its
+// setSize override refuses anything else), with the structured fills, the
+// diagonal reads and pastes, symmetry and handedness tests and the trace.
+// The whole class exists for int, float, double and long double; for the other
+// element types only the destructor and the setSize override exist.
+#ifndef CORVANE_LINALG_VREMISQUAREMATRIX_H
+#define CORVANE_LINALG_VREMISQUAREMATRIX_H
+
+#include "linalg/vremimatrix.h"
+
+// The components of a quaternion in storage order: w (the scalar part), then
+// the coefficients x, y and z of i, j and k. Only the rotation constructor of
+// SquareMatrix<T> reads it.
+template <typename T>
+struct Quaternion {
+  T w;
+  T x;
+  T y;
+  T z;
+};
+
+template <typename T>
+class SquareMatrix : public Matrix<T> {
+public:
+  SquareMatrix();
+  // Per-row storage, elements uninitialised.
+  explicit SquareMatrix(int n);
+  // Raises SizeError for a matrix that is not square; keeps m's storage mode.
+  SquareMatrix(const Matrix<T>& m);
+  SquareMatrix(const SquareMatrix<T>& m);
+  // The rotation that q applies to column vectors (scaled by |q|^2 when q is
+  // not a unit quaternion): 3 x 3, or the 4 x 4 homogeneous form with flag true.
+  SquareMatrix(const Quaternion<T>& q, bool flag);
+  ~SquareMatrix() override;
+
+  SquareMatrix<T>& operator=(const SquareMatrix<T>& m);
+  // Assigning a plain matrix goes through the override below, so a
+  // non-square source is refused before anything changes.
+  using Matrix<T>::operator=;
+
+  // Refuses n != p with SizeError and changes nothing; otherwise the matrix's
+  // own setSize. Every resize of a square matrix passes here, but swap with a
+  // non-square matrix (which tests nothing) can still break the invariant.
+  void setSize(int n, int p, bool flag) override;
+  void setSize(int n, bool flag);
+  using Matrix<T>::setSize;
+  // The order n; hides the base getSize() that returns both sizes.
+  int getSize() const { return this->size1; }
+  using Matrix<T>::getSize;
+
+  // Fills that take an order resize through the virtual setSize first (a
+  // matrix that already has that order keeps its storage mode and buffers).
+  void setZeros(int n);
+  void setOnes(int n);
+  using Matrix<T>::setZeros;
+  using Matrix<T>::setOnes;
+  void setIdentity();
+  void setIdentity(int n);
+  // n <= 0 keeps the current order. Not available for int.
+  void setHilbert(int n);
+  void setDiagonal(T x);
+  void setDiagonal(const Vector<T>& d);
+  void setUpperBidiagonal(const Vector<T>& d, const Vector<T>& e);
+  void setLowerBidiagonal(const Vector<T>& d, const Vector<T>& e);
+
+  // The pastes write only their diagonal and resize nothing.
+  void pasteDiagonal(const Vector<T>& v);
+  void pasteUpperDiagonal(const Vector<T>& v);
+  void pasteUpperDiagonal2(const Vector<T>& v);
+  void pasteLowerDiagonal(const Vector<T>& v);
+  void pasteLowerDiagonal2(const Vector<T>& v);
+
+  Vector<T> diagonal() const;
+  Vector<T> upperDiagonal() const;
+  Vector<T> lowerDiagonal() const;
+
+  // Exact comparisons: a NaN off the diagonal makes both false.
+  bool isSymmetrical() const;
+  bool isAntiSymmetrical() const;
+  // Columns 0, 1 and 2 right-handed or degenerate; needs order 3.
+  bool isRHSystem() const;
+  T trace() const;
+
+  // LU decomposition by Crout's method with implicit partial pivoting (rows
+  // scaled by their largest magnitude when candidates are compared). On
+  // success the matrix holds L below the diagonal (unit diagonal implied) and U
+  // on and above it, record[j] is the row exchanged with row j at step j, and
+  // the result is the parity of the exchanges (+1 or -1). A pivot whose merit
+  // (|pivot| times its row's scale factor) is at most the tolerance raises the
+  // singular-matrix MathError; after such a failure the matrix is a partial
+  // decomposition and must be treated as destroyed. Not available for int.
+  int luDecomp(Vector<int>& record, T tolerance);
+  // Replaces b by the solution of A0 x = b with the factors and record of one
+  // luDecomp call; neither changes, so they serve any number of right-hand sides.
+  void luSolve(Vector<T>& b, const Vector<int>& record) const;
+  // From the factors of a copy with the fixed tolerance 2.384185791015625e-6;
+  // a singular matrix gives 0.
+  T det() const;
+  // Factors a copy once and solves for each unit vector.
+  SquareMatrix<T> inverse() const;
+};
+
+#endif
