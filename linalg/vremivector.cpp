@@ -11,6 +11,7 @@
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
+#include "support/randomgenerator.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "support/usageerror.h"
@@ -395,6 +396,57 @@ void Vector<T>::append(const T& x) {
 
 // Reordering.
 
+namespace {
+
+// Every value is looked at before the vector is read or anything allocated.
+void checkPermutation(const Vector<int>& perm, int size, const char* where) {
+  if (perm.getSize() != size) raise<SizeError>(where, "Permutation size differs from number of elements");
+  for (int k = 0; k < size; ++k)
+    if (perm[k] < 0 || perm[k] >= size) raise<SizeError>(where, "Permutation index out of range");
+}
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::reverse() {
+  for (int lo = 0, hi = size - 1; lo < hi; ++lo, --hi) std::swap(elements[lo], elements[hi]);
+}
+
+template <typename T>
+void Vector<T>::circShift() {
+  if (size < 2) return;
+  const T last = elements[size - 1];
+  for (int i = size - 2; i >= 0; --i) elements[i + 1] = elements[i];
+  elements[0] = last;
+}
+
+template <typename T>
+void Vector<T>::shuffle(RandomGenerator& g) {
+  for (int k = 0; k < size; ++k) {
+    const long a = g.uniformL(static_cast<long>(size));
+    const long b = g.uniformL(static_cast<long>(size));
+    assert(a >= 0 && a < size && b >= 0 && b < size);
+    std::swap(elements[a], elements[b]);
+  }
+}
+
+template <typename T>
+void Vector<T>::shuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::shuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  for (int k = 0; k < size; ++k) elements[k] = scratch.elements[perm[k]];
+}
+
+template <typename T>
+void Vector<T>::unshuffle(const Vector<int>& perm) {
+  checkPermutation(perm, size, "void Vector<T>::unshuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector scratch(*this);
+  // Increasing k: of repeated indexes the last write stays.
+  for (int k = 0; k < size; ++k) elements[perm[k]] = scratch.elements[k];
+}
+
 // Element order and sorting.
 
 // Order statistics.
@@ -697,6 +749,115 @@ int Vector<T>::closestAxis() const {
 // Correlation and convolution.
 
 // Householder vectors.
+
+namespace {
+
+// Golub and Van Loan's house() on x[0 .. n-1], n >= 1, for the floating types.
+template <typename T>
+void householderFloating(T* x, int n, T& beta) {
+  const T x0 = x[0];
+  T sigma = T(0);
+  for (int i = 1; i < n; ++i) sigma += x[i] * x[i];
+  // A NaN sigma fails the test and takes the identity-or-flip branch.
+  if (n >= 2 && sigma > T(0)) {
+    const T mu = std::sqrt(x0 * x0 + sigma);
+    // For positive x0, x0 - mu would cancel: the same value, formed stably.
+    const T u = x0 > T(0) ? -sigma / (x0 + mu) : x0 - mu;
+    for (int i = 1; i < n; ++i) x[i] = x[i] / u;
+    x[0] = T(1);
+    if constexpr (std::is_same_v<T, float>) {
+      // The bidiagonalisation's single-precision results depend on exactly
+      // this mix: numerator and quotient in double, denominator in float.
+      const double numerator = 2.0 * static_cast<double>(u) * static_cast<double>(u);
+      const float denominator = sigma + u * u;
+      beta = static_cast<float>(numerator / static_cast<double>(denominator));
+    } else {
+      beta = (u + u) * u / (sigma + u * u);
+    }
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = T(0);
+    x[0] = T(1);
+    beta = x0 < T(0) ? T(2) : T(0);
+  }
+}
+
+// The same steps in bool arithmetic: sigma is the or of the tail, mu is true.
+void householderBool(bool* x, int n, bool& beta) {
+  const bool x0 = x[0];
+  bool sigma = false;
+  for (int i = 1; i < n; ++i) sigma = sigma || x[i];
+  if (n >= 2 && sigma) {
+    // With x0 true the pivot is -1 / 2, which integer division makes 0.
+    if (x0) raise<MathError>("void Vector<bool>::householderVector(...)", "Division by zero");
+    // u = x0 - mu is true: the tail divided by it stays as it is.
+    x[0] = true;
+    beta = true;
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = false;
+    x[0] = true;
+    beta = false;
+  }
+}
+
+// The same steps in char arithmetic. sigma and u wrap to char; x0 * x0 + sigma
+// and sigma + u * u are exact in int. Every floating-to-integer cut goes
+// through floatToInt and then to char, so mu = 128 becomes -128.
+void householderChar(char* x, int n, char& beta) {
+  const char* where = "void Vector<char>::householderVector(...)";
+  const char x0 = x[0];
+  char sigma = 0;
+  for (int i = 1; i < n; ++i) sigma = wrapAdd(sigma, wrapMul(x[i], x[i]));
+  if (n >= 2 && sigma > 0) {
+    const int square = static_cast<int>(x0) * x0 + sigma;
+    const char mu = static_cast<char>(floatToInt(std::sqrt(static_cast<double>(square))));
+    char u;
+    if (x0 > 0) {
+      // x0 >= 1 and mu >= x0 here: the int divisor is positive.
+      u = static_cast<char>(-static_cast<int>(sigma) / (static_cast<int>(x0) + mu));
+    } else {
+      u = wrapSub(x0, mu);
+    }
+    // Checked before the first element is written.
+    if (u == 0) raise<MathError>(where, "Division by zero");
+    for (int i = 1; i < n; ++i) x[i] = checkedDiv(x[i], u, where);
+    x[0] = 1;
+    const double numerator = 2.0 * u * u;
+    const int denominator = sigma + static_cast<int>(u) * u;
+    beta = static_cast<char>(floatToInt(numerator / denominator));
+  } else {
+    for (int i = 1; i < n; ++i) x[i] = 0;
+    x[0] = 1;
+    beta = x0 < 0 ? 2 : 0;
+  }
+}
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::householderVector(T& beta) {
+  if constexpr (isInteger<T> && !std::is_same_v<T, char>) {
+    (void)beta;
+    refuseForElementType<T>("void Vector<T>::houseHolderVector(...)");
+  } else {
+    if (size <= 0) raise<SizeError>("void Vector<T>::householderVector(...)", "This vector is empty.");
+    if constexpr (isBool<T>)
+      householderBool(elements, size, beta);
+    else if constexpr (std::is_same_v<T, char>)
+      householderChar(elements, size, beta);
+    else
+      householderFloating(elements, size, beta);
+  }
+}
+
+template <typename T>
+void Vector<T>::householderVector(Vector& v, T& beta) const {
+  if (&v != this) {
+    // Throws for a shallow v of another size before anything is copied.
+    v.setSize(size, nullptr);
+    copyElements(v.elements, elements, size);
+  }
+  v.householderVector(beta);
+}
 
 template <typename T>
 std::ostream& operator<<(std::ostream& out, const Vector<T>& v) {

@@ -128,6 +128,17 @@ public:
   void append(const T& x);
 
   // Reordering.
+  // In place, on owned or viewed storage alike; count and storage never change.
+  void reverse();
+  // One position towards the end; the last element becomes the first.
+  void circShift();
+  // size exchanges of two positions drawn over the whole vector: not every
+  // order is equally likely. (`class` declares the generator of support/.)
+  void shuffle(class RandomGenerator& g);
+  // Element k becomes the former element perm[k].
+  void shuffle(const Vector<int>& perm);
+  // Element perm[k] becomes the former element k: undoes shuffle(perm).
+  void unshuffle(const Vector<int>& perm);
 
   // Element order and sorting.
 
@@ -175,6 +186,12 @@ public:
   // Correlation and convolution.
 
   // Householder vectors.
+  // v (with v[0] = 1) and beta of the reflection I - beta v v^T that maps this
+  // vector onto (norm, 0, ..., 0); v replaces this vector.
+  void householderVector(T& beta);
+  // v is resized to this vector's size and filled with it unless it is this
+  // very vector, then the in-place form runs on v.
+  void householderVector(Vector& v, T& beta) const;
 
 private:
   // Stored as given: 0 or below means no elements, and getSize() reports it.
