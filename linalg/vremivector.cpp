@@ -1,13 +1,16 @@
 #include "linalg/vremivector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "linalg/numbers.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
@@ -449,11 +452,401 @@ void Vector<T>::unshuffle(const Vector<int>& perm) {
 
 // Element order and sorting.
 
+namespace {
+
+// char is signed here whatever the platform's default.
+template <typename T>
+inline auto orderedValue(T x) {
+  if constexpr (std::is_same_v<T, char>)
+    return static_cast<signed char>(x);
+  else
+    return x;
+}
+
+// The element type's own order (IEEE for the floating types: false with NaN).
+template <typename T>
+inline bool elementLess(T a, T b) {
+  return orderedValue(a) < orderedValue(b);
+}
+
+// The total order of the sorts: the element order on numbers, every NaN after
+// every number and NaNs equivalent to each other. A sort handed a comparator
+// that is no strict weak ordering may read outside its range.
+template <typename T>
+struct SortOrder {
+  bool operator()(T a, T b) const {
+    if constexpr (std::is_floating_point_v<T>)
+      return a < b || (!std::isnan(a) && std::isnan(b));
+    else
+      return elementLess(a, b);
+  }
+};
+
+}  // namespace
+
+template <typename T>
+void Vector<T>::sort() {
+  if (size > 1) std::sort(elements, elements + size, SortOrder<T>());
+}
+
+template <typename T>
+int Vector<T>::__compare(const void* a, const void* b) {
+  const auto p = orderedValue(*static_cast<const T*>(a));
+  const auto q = orderedValue(*static_cast<const T*>(b));
+  if (p == q) return 0;
+  if (p < q) return -1;
+  return 1;
+}
+
 // Order statistics.
+
+namespace {
+
+[[noreturn]] void refuseEmpty(const char* where) { raise<SizeError>(where, "This vector is empty."); }
+
+// The mean of the two middle values of a median.
+template <typename T>
+inline T middleMean(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return (a + b) * T(0.5);
+  else if constexpr (isBool<T>)
+    return a && b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<T>((static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b))) / 2);
+  else
+    return static_cast<T>(wrapAdd(a, b) / T(2));  // the sum wraps, the quotient truncates
+}
+
+// Whether the pair (a, b) of an anti-symmetrical vector sums to zero.
+template <typename T>
+inline bool cancelOut(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return a == -b;
+  else if constexpr (sizeof(T) < sizeof(int))
+    return static_cast<int>(orderedValue(a)) + static_cast<int>(orderedValue(b)) == 0;
+  else
+    return wrapAdd(a, b) == T(0);
+}
+
+}  // namespace
+
+template <typename T>
+T Vector<T>::min() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::min() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], r)) r = elements[i];
+  return r;
+}
+
+template <typename T>
+T Vector<T>::max() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::max() const");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i)
+    if (elementLess(r, elements[i])) r = elements[i];
+  return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::range() const {
+  if (size <= 0) refuseEmpty("Vector<T> Vector<T>::range() const");
+  T lo = elements[0];
+  T hi = elements[0];
+  for (int i = 1; i < size; ++i) {
+    if (elementLess(hi, elements[i]))
+      hi = elements[i];
+    else if (elementLess(elements[i], lo))
+      lo = elements[i];
+  }
+  Vector result(2);
+  result.elements[0] = lo;
+  result.elements[1] = hi;
+  return result;
+}
+
+template <typename T>
+int Vector<T>::find(const T& key) const {
+  for (int i = 0; i < size; ++i)
+    if (elements[i] == key) return i;
+  return -1;
+}
+
+template <typename T>
+int Vector<T>::minPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::minPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[i], elements[best])) best = i;
+  return best;
+}
+
+template <typename T>
+int Vector<T>::maxPos() const {
+  if (size <= 0) refuseEmpty("int Vector<T>::maxPos() const");
+  int best = 0;
+  for (int i = 1; i < size; ++i)
+    if (elementLess(elements[best], elements[i])) best = i;
+  return best;
+}
+
+template <typename T>
+T Vector<T>::median() const {
+  if (size <= 0) refuseEmpty("T Vector<T>::median() const");
+  if (size == 1) return elements[0];
+  if (size == 2) return middleMean(elements[0], elements[1]);
+  // Only the middle of the sorted order matters: a selection in the sort's
+  // order gives the same values as sorting the whole copy.
+  std::unique_ptr<T[]> scratch(new T[static_cast<std::size_t>(size)]);
+  T* s = scratch.get();
+  std::copy(elements, elements + size, s);
+  const int half = size / 2;
+  std::nth_element(s, s + half, s + size, SortOrder<T>());
+  if (size % 2 == 1) return s[half];
+  return middleMean(*std::max_element(s, s + half, SortOrder<T>()), s[half]);
+}
+
+template <typename T>
+T Vector<T>::percentile(float p) const {
+  if (!isIncreasing())
+    raise<UsageError>("T Vector::percentile(const float) const", "This vector is not sorted in increasing order");
+  // Outside [0, 100] (or NaN) the position would fall outside the vector.
+  if (!(p >= 0.0f && p <= 100.0f))
+    raise<UsageError>("T Vector::percentile(const float) const", "The percentile must lie between 0 and 100");
+  const double position = (static_cast<double>(size) - 1.0) * static_cast<double>(p) / 100.0;
+  const int k = floatToInt(std::floor(position + 0.5));  // halves round up
+  return elements[k];
+}
+
+template <typename T>
+bool Vector<T>::isConstant() const {
+  for (int i = 1; i < size; ++i)
+    if (!(elements[i] == elements[0])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isIncreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isIncreasing() const");
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i + 1], elements[i])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isDecreasing() const {
+  if (size <= 0) refuseEmpty("bool Vector<T>::isDecreasing() const");
+  if (size == 1) return false;
+  for (int i = 0; i + 1 < size; ++i)
+    if (elementLess(elements[i], elements[i + 1])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isSymmetrical() const {
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!(elements[k] == elements[j])) return false;
+  return true;
+}
+
+template <typename T>
+bool Vector<T>::isAntiSymmetrical() const {
+  if (size <= 1) return false;
+  for (int k = 0, j = size - 1; k < j; ++k, --j)
+    if (!cancelOut(elements[k], elements[j])) return false;
+  return true;
+}
 
 // Histograms.
 
 // Sums, moments and dispersion.
+
+namespace {
+
+// The integer types other than char have no moments at all; char has bodies
+// that reach the refusal of mean(). mad() has an int body too.
+template <typename T>
+constexpr bool refusesMoments = isInteger<T> && !std::is_same_v<T, char>;
+
+template <typename T>
+constexpr bool refusesMad = refusesMoments<T> && !std::is_same_v<T, int>;
+
+// A total divided by the element count, in T (bool: the int quotient).
+template <typename T>
+inline T perElement(T total, int n) {
+  if constexpr (std::is_floating_point_v<T>)
+    return total / static_cast<T>(n);
+  else if constexpr (isBool<T>)
+    return static_cast<int>(total) / n != 0;
+  else
+    return static_cast<T>(orderedValue(total) / n);
+}
+
+// |x - m| as mad() keeps it: bool and char through int and double, so that a
+// char deviation beyond 127 wraps; int in int, the minimum staying itself.
+template <typename T>
+inline T absoluteDeviation(T x, T m) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::fabs(x - m);
+  } else if constexpr (std::is_same_v<T, int>) {
+    const int d = wrapSub(x, m);
+    return d < 0 ? wrapNeg(d) : d;
+  } else {
+    const int d = static_cast<int>(orderedValue(x)) - static_cast<int>(orderedValue(m));
+    return static_cast<T>(floatToInt(std::fabs(static_cast<double>(d))));
+  }
+}
+
+}  // namespace
+
+template <typename T>
+T Vector<T>::sum() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementAdd(r, elements[i]);
+  return r;
+}
+
+template <typename T>
+T Vector<T>::prod() const {
+  if (size <= 0) raise<SizeError>("T Vector<T>::prod() const", "This vector is empty.");
+  T r = elements[0];
+  for (int i = 1; i < size; ++i) r = elementMul(r, elements[i]);
+  return r;
+}
+
+template <typename T>
+Vector<T> Vector<T>::csum() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementAdd(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::cprod() const {
+  Vector result(size);
+  if (size > 0) {
+    result.elements[0] = elements[0];
+    for (int j = 1; j < size; ++j) result.elements[j] = elementMul(result.elements[j - 1], elements[j]);
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Vector<T>::diff(int k) const {
+  const char* where = "Vector<T> Vector<T>::diff(const int) const";
+  // A negative lag would read before the storage.
+  if (k < 0) raise<SizeError>(where, "Negative lag");
+  if (k >= size) raise<SizeError>(where, "This vector does not contain enough elements");
+  Vector result(size);
+  const int m = size - k;
+  for (int i = 0; i < m; ++i) result.elements[i] = elementSub(elements[i + k], elements[i]);
+  for (int i = m; i < size; ++i) result.elements[i] = T(0);
+  return result;
+}
+
+template <typename T>
+T Vector<T>::mean() const {
+  if constexpr (isInteger<T>) {
+    refuseForElementType<T>("T Vector<T>::mean()");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::mean() const");
+    return perElement(sum(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::sse() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sse() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::sse() const");
+    // Two passes: the deviations are taken from the finished mean.
+    const T m = mean();
+    T s = T(0);
+    for (int i = 0; i < size; ++i) {
+      const T d = elementSub(elements[i], m);
+      s = elementAdd(s, elementMul(d, d));
+    }
+    return s;
+  }
+}
+
+template <typename T>
+T Vector<T>::var() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::var() const");
+  } else {
+    if (size <= 0) refuseEmpty("T Vector<T>::var() const");
+    return perElement(sse(), size);
+  }
+}
+
+template <typename T>
+T Vector<T>::std() const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::std() const");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return ::std::sqrt(var());
+  } else {
+    return static_cast<T>(floatToInt(::std::sqrt(static_cast<double>(orderedValue(var())))));
+  }
+}
+
+template <typename T>
+T Vector<T>::mad() const {
+  if constexpr (refusesMad<T>) {
+    refuseForElementType<T>("T Vector<T>::mad() const");
+  } else {
+    const T m = median();
+    Vector deviations(size);
+    for (int i = 0; i < size; ++i) deviations.elements[i] = absoluteDeviation(elements[i], m);
+    return deviations.median();
+  }
+}
+
+template <typename T>
+T Vector<T>::sem(bool sample) const {
+  if constexpr (refusesMoments<T>) {
+    refuseForElementType<T>("T Vector<T>::sem(const bool) const");
+  } else {
+    const char* where = "T Vector<T>::sem(const bool) const";
+    if (size <= 0) refuseEmpty(where);
+    if (sample && size == 1) raise<SizeError>(where, "This vector contains a single value.");
+    const T s = sse();
+    // The product of two roots, not the root of the product.
+    const double divisor = ::std::sqrt(static_cast<double>(size - 1)) * ::std::sqrt(static_cast<double>(size));
+    if constexpr (std::is_same_v<T, long double>) {
+      const T r = ::std::sqrt(s);
+      return sample ? r / static_cast<long double>(divisor) : r / static_cast<T>(size);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      const T r = ::std::sqrt(s);
+      return sample ? static_cast<T>(static_cast<double>(r) / divisor) : r / static_cast<T>(size);
+    } else {
+      const double r = ::std::sqrt(static_cast<double>(orderedValue(s)));
+      const double q = sample ? r / divisor : r / size;
+      if constexpr (isBool<T>)
+        return q != 0.0;
+      else
+        return static_cast<T>(floatToInt(q));
+    }
+  }
+}
+
+template <typename T>
+Numbers<T> Vector<T>::numbers() const {
+  Numbers<T> result;
+  result.setCount(static_cast<unsigned int>(size));
+  result.setMinimum(min());
+  result.setMaximum(max());
+  result.setMedian(median());
+  result.setSum(sum());
+  result.setMean(mean());
+  return result;
+}
 
 // Element-wise arithmetic and comparison.
 

@@ -71,6 +71,9 @@ template <typename T>
 [[noreturn]] void refuseForElementType(const char* where);
 
 template <typename T>
+class Numbers;
+
+template <typename T>
 class Vector {
 public:
   Vector();
@@ -141,12 +144,59 @@ public:
   void unshuffle(const Vector<int>& perm);
 
   // Element order and sorting.
+  // Ascending, in place, in the viewed storage for a shallow vector. Floating
+  // NaNs go last; -0 and 0 are equal and keep no fixed relative order.
+  void sort();
+  // -1, 0 or 1 for the two T values pointed at (qsort's convention). Any pair
+  // holding a NaN gives 1 in both orders, so this is no total order: sort()
+  // and median() use one of their own that agrees with it on numbers.
+  static int __compare(const void* a, const void* b);
 
   // Order statistics.
+  // A candidate replaces the current extreme only when strictly beyond it, so
+  // ties keep the first position and only a NaN at position 0 can win.
+  T min() const;
+  T max() const;
+  Vector range() const;  // {min, max}
+  int find(const T& key) const;  // first exact match, -1 when none
+  int minPos() const;
+  int maxPos() const;
+  // The middle value, or the mean of the two middle values for an even count
+  // (integers truncated, int and unsigned int sums wrapping, bool: and).
+  T median() const;
+  // The element at the rounded position (n - 1)·p/100 of a vector already in
+  // increasing order; p in percent, no interpolation.
+  T percentile(float p) const;
+  bool isConstant() const;
+  bool isIncreasing() const;  // not strict
+  bool isDecreasing() const;  // not strict; a single element is not decreasing
+  bool isSymmetrical() const;
+  bool isAntiSymmetrical() const;
 
   // Histograms.
 
   // Sums, moments and dispersion.
+  // Reductions start from the first element and stay in T: integer totals
+  // wrap, bool totals are logical (sum: or, prod: and).
+  T sum() const;
+  T prod() const;
+  Vector csum() const;  // running totals, of size n
+  Vector cprod() const;
+  // d[i] = x[i + k] - x[i], padded with k zeros to the input's length.
+  Vector diff(int k) const;
+  // Moments in T as well (a float mean sums in float). The integer types
+  // refuse them; char passes the size tests first, then meets the refusal of
+  // mean(). var() divides by n.
+  T mean() const;
+  T sse() const;
+  T var() const;
+  T std() const;
+  // The plain median of the absolute deviations from the median.
+  T mad() const;
+  // Standard error of the mean: sample form (divisor n - 1) or population form.
+  T sem(bool sample) const;
+  // Count, minimum, maximum, median, sum and mean; the deviation stays unset.
+  Numbers<T> numbers() const;
 
   // Element-wise arithmetic and comparison.
   bool operator==(const Vector& v) const;
