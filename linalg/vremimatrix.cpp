@@ -666,6 +666,22 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, in
   }
 }
 
+// The whole-matrix forms are composed of the library's own operations and
+// give exactly their results, temporaries included.
+template <typename T>
+void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta) {
+  if (v.getSize() != size1) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+  const Vector<T> w = (transpose() * v) * beta;
+  *this -= v.outerProduct(w);
+}
+
+template <typename T>
+void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
+  if (v.getSize() != size2) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
+  const Vector<T> w = (*this * beta) * v;
+  *this -= w.outerProduct(v);
+}
+
 template <typename T>
 void Matrix<T>::givens(T& c, T& s, T a, T b) {
   using namespace decomposition;
@@ -741,6 +757,8 @@ void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
 #define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
   template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
   template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
+  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T);                      \
+  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T);                     \
   template void Matrix<T>::givens(T&, T&, T, T);                                               \
   template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
   template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);

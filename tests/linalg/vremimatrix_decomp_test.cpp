@@ -1,6 +1,7 @@
 // Householder reflections and Givens rotations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -184,6 +185,81 @@ TEST(HouseholderBlock, MismatchedVectorChangesNothing) {
                          "Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
                          "Incompatible block and Householder vector dimensions");
   EXPECT_EQ(m, start);
+}
+
+// ---------------------------------------------------------------- whole-matrix reflections
+
+template <typename T>
+Matrix<T> randomMatrix(int n, int p, unsigned seed, T scale = T(1)) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  Matrix<T> m(n, p);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < p; j++) m[i][j] = static_cast<T>(dist(gen)) * scale;
+  return m;
+}
+
+template <typename T>
+double maxAbsDifference(const Matrix<T>& a, const Matrix<T>& b) {
+  double worst = 0;
+  for (int i = 0; i < a.getSize1(); i++)
+    for (int j = 0; j < a.getSize2(); j++) worst = std::max(worst, std::fabs(double(a[i][j]) - double(b[i][j])));
+  return worst;
+}
+
+TYPED_TEST(GivensFloating, WholeMatrixReflectionsReduceTheFirstColumnAndRow) {
+  using T = TypeParam;
+  const double tol = 50 * double(Vector<T>::epsilon());
+  const Matrix<T> a = randomMatrix<T>(5, 4, 3);
+
+  Matrix<T> left = a;
+  Vector<T> v = a.getColumn(0);
+  const double columnNorm = double(v.norm());
+  T beta;
+  v.householderVector(beta);
+  left.leftHouseholderTransform(v, beta);
+  EXPECT_NEAR(double(left[0][0]), columnNorm, tol);
+  for (int i = 1; i < 5; i++) EXPECT_NEAR(double(left[i][0]), 0.0, tol);
+  // The same reflection on the block that is the whole matrix.
+  Matrix<T> block = a;
+  block.leftHouseholderTransform(v, beta, 0, 4, 0, 3);
+  EXPECT_LT(maxAbsDifference(left, block), tol);
+  // A reflection is its own inverse.
+  left.leftHouseholderTransform(v, beta);
+  EXPECT_LT(maxAbsDifference(left, a), tol);
+
+  Matrix<T> right = a;
+  Vector<T> w = a.getRow(0);
+  const double rowNorm = double(w.norm());
+  w.householderVector(beta);
+  right.rightHouseholderTransform(w, beta);
+  EXPECT_NEAR(double(right[0][0]), rowNorm, tol);
+  for (int j = 1; j < 4; j++) EXPECT_NEAR(double(right[0][j]), 0.0, tol);
+  block = a;
+  block.rightHouseholderTransform(w, beta, 0, 4, 0, 3);
+  EXPECT_LT(maxAbsDifference(right, block), tol);
+}
+
+TEST(HouseholderWhole, MismatchedVectorUsesTheSideWhereTextAndChangesNothing) {
+  const Matrix<double> start = make<double>({{1, 2, 3}, {4, 5, 6}});
+  Matrix<double> m = start;
+  expectError<SizeError>([&] { m.leftHouseholderTransform(vec<double>({1, 1, 1}), 1); },
+                         "Matrix<T> Matrix<T>::leftHouseholderTransform(...)", "Undocumented size error");
+  expectError<SizeError>([&] { m.rightHouseholderTransform(vec<double>({1, 1}), 1); },
+                         "Matrix<T> Matrix<T>::rightHouseholderTransform(...)", "Undocumented size error");
+  EXPECT_EQ(m, start);
+}
+
+TEST(HouseholderWhole, IntegerAndBoolComposeTheirOperations) {
+  // P = I - 1 * (1, 1)(1, 1)^T: left, A <- A - v (A^T v)^T.
+  Matrix<int> m = make<int>({{1, 2}, {3, INT_MAX}});
+  m.leftHouseholderTransform(vec<int>({1, 1}), 1);
+  // A^T v = (4, 2 + INT_MAX), the second wrapping to INT_MIN + 1.
+  EXPECT_EQ(values(m), (Rows<int>{{-3, INT_MIN + 1}, {-1, -2}}));
+  Matrix<bool> b = make<bool>({{true, false}, {true, true}});
+  b.rightHouseholderTransform(vec<bool>({true, true}), true);
+  // w = row OR-sums = (1, 1); A XOR (w_i AND v_j).
+  EXPECT_EQ(values(b), (Rows<bool>{{false, true}, {false, false}}));
 }
 
 // Integer reflections wrap in the width of T; the reference works modulo 2^64
