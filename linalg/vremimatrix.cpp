@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "linalg/vremisquarematrix.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
@@ -754,6 +755,51 @@ void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
   }
 }
 
+template <typename T>
+void Matrix<T>::householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v) {
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)u;
+    (void)v;
+    refuseForElementType<T>("Matrix<T> Matrix<T>::householderBidiag(...) const");
+  } else {
+    const int n = size1, p = size2;
+    if (p > n)
+      raise<SizeError>("Matrix<T> Matrix<T>::householderBidiag(...) const",
+                       "Cannot perform bidiagonalization of (n,p) matrix with p > n");
+    if (u != nullptr) {
+      u->setSize(n, n, false);
+      u->setIdentity();
+    }
+    if (v != nullptr) {
+      v->setSize(p, p, false);
+      v->setIdentity();
+    }
+    Vector<T> x;
+    T beta;
+    for (int j = 0; j < p; j++) {
+      // The column piece has at least one element because p <= n. A negative
+      // one-element piece gets beta = 2 and is negated with its row of U:
+      // that keeps the diagonal non-negative.
+      x.setSize(n - j);
+      for (int i = j; i < n; i++) x[i - j] = rows[i][j];
+      x.householderVector(beta);
+      leftHouseholderTransform(x, beta, j, n - 1, j, p - 1);
+      // Exact zeros where the reflection leaves rounding residues; no later
+      // step touches these elements again.
+      for (int i = j + 1; i < n; i++) rows[i][j] = T(0);
+      if (u != nullptr) u->leftHouseholderTransform(x, beta, j, n - 1, 0, n - 1);
+      if (j < p - 2) {
+        x.setSize(p - j - 1);
+        for (int k = j + 1; k < p; k++) x[k - j - 1] = rows[j][k];
+        x.householderVector(beta);
+        rightHouseholderTransform(x, beta, j, n - 1, j + 1, p - 1);
+        for (int k = j + 2; k < p; k++) rows[j][k] = T(0);
+        if (v != nullptr) v->rightHouseholderTransform(x, beta, 0, p - 1, j + 1, p - 1);
+      }
+    }
+  }
+}
+
 #define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
   template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
   template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
@@ -761,7 +807,8 @@ void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
   template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T);                     \
   template void Matrix<T>::givens(T&, T&, T, T);                                               \
   template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
-  template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);
+  template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);                    \
+  template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);
 
 CORVANE_MATRIX_DECOMPOSITIONS(bool)
 CORVANE_MATRIX_DECOMPOSITIONS(char)

@@ -7,6 +7,9 @@
 #include "linalg/vremivector.h"
 
 template <typename T>
+class SquareMatrix;
+
+template <typename T>
 class Matrix {
 public:
   Matrix();
@@ -124,6 +127,11 @@ public:
   // c and s are re-read for every element: they may be elements of this matrix.
   void leftGivensRotate(const T& c, const T& s, int i, int k);
   void rightGivensRotate(const T& c, const T& s, int i, int k);
+  // Reduces this n x p matrix (n >= p) in place to upper bidiagonal form B,
+  // with exact zeros off the two diagonals and a non-negative diagonal. U
+  // (n x n) and V (p x p), when not null, receive the reflections so that
+  // U * A0 * V = B. Float, double and long double only.
+  void householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v);
 
 protected:
   // SizeError with the caller's where text unless both sizes agree.
