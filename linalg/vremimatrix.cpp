@@ -800,6 +800,203 @@ void Matrix<T>::householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v) {
   }
 }
 
+namespace {
+namespace decomposition {
+
+thread_local int svdPasses = 0;
+
+// Row i of U is the left singular vector of s[i]: negating s[i] negates it.
+template <typename T>
+void negateRow(SquareMatrix<T>& m, int i) {
+  Vector<T>& row = m[i];
+  for (int j = 0; j < row.getSize(); j++) row[j] = -row[j];
+}
+
+// The Golub-Kahan iteration on the p x p upper bidiagonal B, rotating U's
+// rows and V's columns along. Returns the passes it ran.
+template <typename T>
+int golubKahan(SquareMatrix<T>& b, SquareMatrix<T>* u, SquareMatrix<T>* v, const char* where) {
+  using W = Wider<T>;
+  const int p = b.getSize();
+  const T eps = Vector<T>::epsilon();
+  T norm;
+  {
+    const Vector<T> d = b.diagonal();
+    const Vector<T> f = b.upperDiagonal();
+    norm = std::sqrt(d.scalarProduct(d) + f.scalarProduct(f));
+  }
+  const T tol = eps * norm;
+  // Far above what finite input needs (a few passes per value); reaching it
+  // means the input defeats the iteration, which must not spin for ever.
+  const long long bound = 75LL * p * p;
+  T c = T(0), s = T(0);
+  long long pass = 0;
+  for (;;) {
+    if (pass == bound) raise<MathError>(where, "svd did not converge");
+    pass++;
+    if (p == 1) break;
+
+    for (int i = 0; i + 1 < p; i++)
+      if (std::fabs(b[i][i + 1]) < eps * (std::fabs(b[i][i]) + std::fabs(b[i + 1][i + 1]))) b[i][i + 1] = T(0);
+
+    // Lowest unreduced block [k0, q].
+    int q = 0;
+    for (int k = p - 1; k >= 1; k--)
+      if (b[k - 1][k] != T(0)) {
+        q = k;
+        break;
+      }
+    if (q == 0) break;
+    int k0 = q - 1;
+    while (k0 > 0 && b[k0 - 1][k0] != T(0)) k0--;
+
+    // A negligible diagonal entry inside the block: chase its row's
+    // superdiagonal entry out to the right edge.
+    bool chased = false;
+    for (int i = k0; i < q; i++) {
+      if (!(std::fabs(b[i][i]) < tol)) continue;
+      chased = true;
+      for (int j = i + 1; j < p; j++) {
+        Matrix<T>::givens(c, s, b[j][j], b[i][j]);
+        const T bjj = b[j][j], bij = b[i][j];
+        b[j][j] = c * bjj - s * bij;
+        b[i][j] = T(0);
+        if (j < p - 1) {
+          b[i][j + 1] = s * b[j][j + 1];
+          b[j][j + 1] = c * b[j][j + 1];
+        }
+        if (u != nullptr) u->leftGivensRotate(c, s, j, i);
+      }
+    }
+
+    // A negligible last diagonal entry: chase its column's entry up to row 0.
+    if (std::fabs(b[q][q]) < tol) {
+      for (int j = q - 1; j >= 0; j--) {
+        Matrix<T>::givens(c, s, b[j][j], b[j][q]);
+        const T bjj = b[j][j], bjq = b[j][q];
+        b[j][j] = c * bjj - s * bjq;
+        b[j][q] = T(0);
+        if (j > 0) {
+          b[j - 1][q] = s * b[j - 1][j];
+          b[j - 1][j] = c * b[j - 1][j];
+        }
+        if (v != nullptr) v->rightGivensRotate(c, s, j, q);
+      }
+      continue;
+    }
+    if (chased) continue;
+
+    // One implicit-shift step on the block, with the Wilkinson shift of the
+    // trailing 2 x 2 block of B^T B.
+    const T dq1 = b[q - 1][q - 1], dq = b[q][q], fq1 = b[q - 1][q];
+    const T fq2 = q >= 2 ? b[q - 2][q - 1] : T(0);
+    const T t11 = dq1 * dq1 + fq2 * fq2;
+    const T t12 = dq1 * fq1;
+    const T t22 = dq * dq + fq1 * fq1;
+    const T dd = t11 - t22;
+    T e;
+    if constexpr (std::is_same_v<T, float>)
+      e = static_cast<T>(2.0 * static_cast<double>(dq1) * static_cast<double>(fq1));
+    else
+      e = T(2) * t12;
+    const T ad = std::fabs(dd), ae = std::fabs(e);
+    T r = T(0);
+    if (ad != T(0) || ae != T(0)) {
+      const T larger = ad > ae ? ad : ae;
+      const T smaller = ad > ae ? ae : ad;
+      const T ratio = smaller / larger;
+      const T square = ratio * ratio;
+      r = static_cast<T>(static_cast<W>(larger) * std::sqrt(W(1) + static_cast<W>(square)));
+    }
+    const T lambdaPlus = (t11 + t22 + r) / T(2);
+    const T lambdaMinus = (t11 + t22 - r) / T(2);
+    const T mu = std::fabs(lambdaPlus - t22) < std::fabs(lambdaMinus - t22) ? lambdaPlus : lambdaMinus;
+    T y = b[k0][k0] * b[k0][k0] - mu;
+    T z = b[k0][k0] * b[k0][k0 + 1];
+    for (int k = k0; k < q; k++) {
+      Matrix<T>::givens(c, s, y, z);
+      b.rightGivensRotate(c, s, k, k + 1);
+      if (v != nullptr) v->rightGivensRotate(c, s, k, k + 1);
+      y = b[k][k];
+      z = b[k + 1][k];
+      Matrix<T>::givens(c, s, y, z);
+      b.leftGivensRotate(c, s, k, k + 1);
+      if (u != nullptr) u->leftGivensRotate(c, s, k, k + 1);
+      if (k < q - 1) {
+        y = b[k][k + 1];
+        z = b[k][k + 2];
+      }
+    }
+  }
+  return pass > INT_MAX ? INT_MAX : static_cast<int>(pass);
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+Vector<T> Matrix<T>::svd(SquareMatrix<T>* u, SquareMatrix<T>* v) const {
+  decomposition::svdPasses = 0;
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)u;
+    (void)v;
+    refuseForElementType<T>("Matrix<T> Matrix<T>::svd(...) const");
+  } else {
+    const char* where = "Vector<T> Matrix<T>::svd(...) const";
+    const int n = size1, p = size2;
+    if (p > n) raise<SizeError>(where, "Cannot perform svd of (n,p) matrix with p > n");
+    // NaN and infinity would defeat every convergence test of the iteration.
+    T largest = T(0);
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < p; j++) {
+        const T x = rows[i][j];
+        if (!std::isfinite(x)) raise<MathError>(where, "Cannot perform svd of a matrix with non-finite elements");
+        if (std::fabs(x) > largest) largest = std::fabs(x);
+      }
+    if (p <= 0) {
+      if (u != nullptr) {
+        u->setSize(n > 0 ? n : 0, n > 0 ? n : 0, false);
+        u->setIdentity();
+      }
+      if (v != nullptr) v->setSize(0, 0, false);
+      return Vector<T>(0);
+    }
+    // Work on a copy scaled by a power of two so that its largest element
+    // lies in [0.5, 1): squares then neither overflow nor vanish, and since
+    // every test of the iteration is scale-invariant, the scaling changes no
+    // bit of the result on ordinary input. U and V are unaffected.
+    Matrix<T> w(*this);
+    int exponent = 0;
+    if (largest > T(0)) {
+      std::frexp(largest, &exponent);
+      for (int i = 0; i < n; i++)
+        for (int j = 0; j < p; j++) w.rows[i][j] = std::ldexp(w.rows[i][j], -exponent);
+    }
+    w.householderBidiag(u, v);
+    // Rows p .. n - 1 of the reduced copy are zero: the iteration needs only
+    // the leading block.
+    SquareMatrix<T> b(p);
+    for (int i = 0; i < p; i++)
+      for (int j = 0; j < p; j++) b[i][j] = w.rows[i][j];
+    decomposition::svdPasses = decomposition::golubKahan(b, u, v, where);
+
+    Vector<T> values = b.diagonal();
+    for (int i = 0; i < p; i++) {
+      if (values[i] < T(0)) {
+        values[i] = -values[i];
+        if (u != nullptr) decomposition::negateRow(*u, i);
+      }
+      values[i] = std::ldexp(values[i], exponent);
+    }
+    return values;
+  }
+}
+
+template <typename T>
+int Matrix<T>::lastSvdPassCount() {
+  return decomposition::svdPasses;
+}
+
 #define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
   template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
   template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
@@ -808,7 +1005,9 @@ void Matrix<T>::householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v) {
   template void Matrix<T>::givens(T&, T&, T, T);                                               \
   template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
   template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);                    \
-  template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);
+  template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);              \
+  template Vector<T> Matrix<T>::svd(SquareMatrix<T>*, SquareMatrix<T>*) const;                 \
+  template int Matrix<T>::lastSvdPassCount();
 
 CORVANE_MATRIX_DECOMPOSITIONS(bool)
 CORVANE_MATRIX_DECOMPOSITIONS(char)

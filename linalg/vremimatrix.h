@@ -132,6 +132,15 @@ public:
   // (n x n) and V (p x p), when not null, receive the reflections so that
   // U * A0 * V = B. Float, double and long double only.
   void householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v);
+  // The p singular values of this n x p matrix (n >= p), in the order the
+  // iteration leaves them on the diagonal (not sorted). U and V, when not
+  // null, become orthogonal with U * A * V = [diag(s); 0]: row i of U (not
+  // column i) and column i of V are the singular vectors of s[i]. Non-finite
+  // elements and an iteration that reaches its bound raise MathError.
+  Vector<T> svd(SquareMatrix<T>* u, SquareMatrix<T>* v) const;
+  // Passes that the last svd on the calling thread ran: tests read it to see
+  // that the iteration converges well inside its bound.
+  static int lastSvdPassCount();
 
 protected:
   // SizeError with the caller's where text unless both sizes agree.

@@ -47,8 +47,9 @@ Matrix<T> randomMatrix(int n, int p, unsigned seed, Kind kind = Kind::Random) {
       // Rank at most 1 + p / 2: the later columns repeat combinations of the first.
       const int r = 1 + p / 2;
       for (int j = r; j < p; j++) {
-        const double a = dist(gen), b = dist(gen);
-        for (int i = 0; i < n; i++) m[i][j] = static_cast<T>(a * double(m[i][j % r]) + b * double(m[i][0]));
+        // Formed in T, so that the matrix is singular to T's own precision.
+        const T a = static_cast<T>(dist(gen)), b = static_cast<T>(dist(gen));
+        for (int i = 0; i < n; i++) m[i][j] = a * m[i][j % r] + b * m[i][0];
       }
       break;
     }
