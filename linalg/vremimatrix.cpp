@@ -9,6 +9,7 @@
 
 #include "linalg/vremisquarematrix.h"
 #include "support/arithmetic.h"
+#include "support/exception.h"
 #include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -997,6 +998,108 @@ int Matrix<T>::lastSvdPassCount() {
   return decomposition::svdPasses;
 }
 
+namespace {
+namespace decomposition {
+
+// bool, short, unsigned short, int and unsigned int refuse the pseudo-inverse
+// themselves; char and unsigned char pass on the refusal of svd.
+template <typename T>
+constexpr bool refusesPinverse = std::is_same_v<T, bool> || std::is_same_v<T, short> ||
+                                 std::is_same_v<T, unsigned short> || std::is_same_v<T, int> ||
+                                 std::is_same_v<T, unsigned int>;
+
+// A singular value takes part unless it lies below the cut-off. Zero values
+// never do: the zero matrix has cut-off 0 and would divide by it.
+template <typename T>
+bool dropped(T value, T cut) {
+  return value < cut || value == T(0);
+}
+
+template <typename T>
+T pseudoInverseCut(const Vector<T>& values, int n) {
+  if (values.getSize() <= 0) return T(0);
+  return Vector<T>::epsilon() * (values.max() * static_cast<T>(n));
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+Matrix<T> Matrix<T>::pinverse() const {
+  const char* call = "Matrix<T> Matrix<T>::pinverse() const";
+  if constexpr (decomposition::refusesPinverse<T>) {
+    refuseForElementType<T>(call);
+  } else if constexpr (!std::is_floating_point_v<T>) {
+    try {
+      (void)svd(nullptr, nullptr);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    return Matrix<T>();
+  } else {
+    SquareMatrix<T> u, v;
+    Vector<T> values;
+    try {
+      values = svd(&u, &v);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    const int n = size1, p = size2;
+    const T cut = decomposition::pseudoInverseCut(values, n);
+    // Rows 0 .. p - 1 of U, each divided by its singular value or zeroed.
+    Matrix<T> x;
+    x.setSize(p, n, false);
+    for (int i = 0; i < p; i++) {
+      const Vector<T>& row = u[i];
+      Vector<T>& out = x.rows[i];
+      if (decomposition::dropped(values[i], cut)) {
+        out.fill(T(0));
+      } else {
+        for (int j = 0; j < n; j++) out[j] = row[j] / values[i];
+      }
+    }
+    return v * x;
+  }
+}
+
+template <typename T>
+Vector<T> Matrix<T>::solve(const Vector<T>& b) const {
+  const char* call = "Vector<T> Matrix<T>::solve(...) const";
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)b;
+    try {
+      (void)svd(nullptr, nullptr);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    return Vector<T>();
+  } else {
+    SquareMatrix<T> u, v;
+    Vector<T> values;
+    try {
+      values = svd(&u, &v);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    const int p = size2;
+    const T cut = decomposition::pseudoInverseCut(values, size1);
+    Vector<T> w(p);
+    for (int i = 0; i < p; i++) {
+      // A b of the wrong size fails here, in the scalar product, at the first
+      // value that takes part.
+      if (decomposition::dropped(values[i], cut))
+        w[i] = T(0);
+      else
+        w[i] = u[i].scalarProduct(b) / values[i];
+    }
+    return v * w;
+  }
+}
+
 #define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
   template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
   template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
@@ -1007,7 +1110,9 @@ int Matrix<T>::lastSvdPassCount() {
   template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);                    \
   template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);              \
   template Vector<T> Matrix<T>::svd(SquareMatrix<T>*, SquareMatrix<T>*) const;                 \
-  template int Matrix<T>::lastSvdPassCount();
+  template int Matrix<T>::lastSvdPassCount();                                                  \
+  template Matrix<T> Matrix<T>::pinverse() const;                                              \
+  template Vector<T> Matrix<T>::solve(const Vector<T>&) const;
 
 CORVANE_MATRIX_DECOMPOSITIONS(bool)
 CORVANE_MATRIX_DECOMPOSITIONS(char)

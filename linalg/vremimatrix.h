@@ -141,6 +141,11 @@ public:
   // Passes that the last svd on the calling thread ran: tests read it to see
   // that the iteration converges well inside its bound.
   static int lastSvdPassCount();
+  // Moore-Penrose pseudo-inverse (p x n) and minimum-norm least-squares
+  // solution, from the svd with the singular values below
+  // epsilon * max(s) * n (and zero values) dropped.
+  Matrix<T> pinverse() const;
+  Vector<T> solve(const Vector<T>& b) const;
 
 protected:
   // SizeError with the caller's where text unless both sizes agree.
