@@ -591,7 +591,9 @@ template <typename T>
 constexpr bool isBool = std::is_same_v<T, bool>;
 
 // Every intermediate is stored in T: integers wrap, bool is logical (sum is
-// or, difference exclusive or, product and).
+// or, difference exclusive or, product and). Members take these in with
+// block-scope using-declarations, which hide any file-level helper of the
+// same name instead of clashing with it.
 template <typename T>
 inline T add(T a, T b) {
   if constexpr (isBool<T>)
@@ -632,9 +634,11 @@ using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
 
 template <typename T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using namespace decomposition;
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
-    raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+    decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   assert(j1 > j2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
   const int m = i2 - i1 + 1;
   // Column by column: the sum of a column is complete before any of its
@@ -653,7 +657,9 @@ void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int
 
 template <typename T>
 void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using namespace decomposition;
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(j2) - j1 + 1)
     raise<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
                      "Incompatible block and Householder vector dimensions");
@@ -686,9 +692,9 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
 
 template <typename T>
 void Matrix<T>::givens(T& c, T& s, T a, T b) {
-  using namespace decomposition;
+  using decomposition::mul;
   if constexpr (std::is_floating_point_v<T>) {
-    using W = Wider<T>;
+    using W = decomposition::Wider<T>;
     if (b == T(0)) {
       c = T(1);
       s = T(0);
@@ -731,7 +737,9 @@ void Matrix<T>::givens(T& c, T& s, T a, T b) {
 
 template <typename T>
 void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
-  using namespace decomposition;
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
   assert(i >= 0 && i < size1 && k >= 0 && k < size1);
   T* ri = rows[i].data();
   T* rk = rows[k].data();
@@ -745,7 +753,9 @@ void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
 
 template <typename T>
 void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
-  using namespace decomposition;
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
   assert(i >= 0 && i < size2 && k >= 0 && k < size2);
   for (int r = 0; r < size1; r++) {
     T* row = rows[r].data();
