@@ -10,7 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "linalg/vremisquarematrix.h"
 #include "support/arithmetic.h"
+#include "support/exception.h"
 #include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -807,3 +809,562 @@ template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<un
 template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
 template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
 template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;
+
+// ---------------------------------------------------------------- decompositions
+//
+// Householder and Givens transforms, bidiagonalisation, the singular value
+// decomposition with what rests on it. The members are instantiated one by
+// one at the end of this block.
+
+namespace {
+namespace decomposition {
+
+template <typename T>
+constexpr bool isBool = std::is_same_v<T, bool>;
+
+// Every intermediate is stored in T: integers wrap, bool is logical (sum is
+// or, difference exclusive or, product and). Members take these in with
+// block-scope using-declarations, which hide any file-level helper of the
+// same name instead of clashing with it.
+template <typename T>
+inline T add(T a, T b) {
+  if constexpr (isBool<T>)
+    return a || b;
+  else
+    return wrapAdd(a, b);
+}
+
+template <typename T>
+inline T sub(T a, T b) {
+  if constexpr (isBool<T>)
+    return a != b;
+  else
+    return wrapSub(a, b);
+}
+
+template <typename T>
+inline T mul(T a, T b) {
+  if constexpr (isBool<T>)
+    return a && b;
+  else
+    return wrapMul(a, b);
+}
+
+// The float algorithms take a few named steps in double.
+template <typename T>
+using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
+
+// A size error that keeps the default what text of its class.
+[[noreturn]] void raiseSizeAt(const char* where) {
+  SizeError error;
+  error.setWhere(where);
+  throw error;
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
+  if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
+    decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+  assert(j1 > j2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
+  const int m = i2 - i1 + 1;
+  // Column by column: the sum of a column is complete before any of its
+  // elements changes, so no temporary is needed. Other results depend on the
+  // grouping v[k] * (s * beta).
+  for (int j = j1; j <= j2; j++) {
+    T s = T(0);
+    for (int k = 0; k < m; k++) s = add(s, mul(rows[i1 + k][j], v[k]));
+    const T sb = mul(s, beta);
+    for (int k = 0; k < m; k++) {
+      T& a = rows[i1 + k][j];
+      a = sub(a, mul(v[k], sb));
+    }
+  }
+}
+
+template <typename T>
+void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
+  if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(j2) - j1 + 1)
+    raise<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
+                     "Incompatible block and Householder vector dimensions");
+  assert(i1 > i2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
+  const int m = j2 - j1 + 1;
+  for (int r = i1; r <= i2; r++) {
+    T* a = rows[r].data() + j1;
+    T s = T(0);
+    for (int k = 0; k < m; k++) s = add(s, mul(a[k], v[k]));
+    const T sb = mul(s, beta);
+    for (int k = 0; k < m; k++) a[k] = sub(a[k], mul(v[k], sb));
+  }
+}
+
+// The whole-matrix forms are composed of the library's own operations and
+// give exactly their results, temporaries included.
+template <typename T>
+void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta) {
+  if (v.getSize() != size1) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+  const Vector<T> w = (transpose() * v) * beta;
+  *this -= v.outerProduct(w);
+}
+
+template <typename T>
+void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
+  if (v.getSize() != size2) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
+  const Vector<T> w = (*this * beta) * v;
+  *this -= w.outerProduct(v);
+}
+
+template <typename T>
+void Matrix<T>::givens(T& c, T& s, T a, T b) {
+  using decomposition::mul;
+  if constexpr (std::is_floating_point_v<T>) {
+    using W = decomposition::Wider<T>;
+    if (b == T(0)) {
+      c = T(1);
+      s = T(0);
+    } else if (std::fabs(a) > std::fabs(b)) {
+      const T tau = -b / a;
+      c = static_cast<T>(W(1) / std::sqrt(W(1) + static_cast<W>(tau * tau)));
+      s = tau * c;
+    } else {
+      // Ties come here, so (1, 1) gives s = 1/sqrt(2), c = -1/sqrt(2).
+      const T tau = -a / b;
+      s = static_cast<T>(W(1) / std::sqrt(W(1) + static_cast<W>(tau * tau)));
+      c = s * tau;
+    }
+  } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, unsigned char>) {
+    // Integer quotients truncated and stored in T, roots and reciprocals in
+    // double truncated to T: only (1, 0), (0, 1) or (0, 0) can come out.
+    const int ia = a, ib = b;
+    if (ib == 0) {
+      c = T(1);
+      s = T(0);
+    } else if ((ia < 0 ? -ia : ia) > (ib < 0 ? -ib : ib)) {
+      const T tau = static_cast<T>(-ib / ia);
+      const double t = static_cast<double>(tau);
+      c = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
+      s = mul(tau, c);
+    } else {
+      const T tau = static_cast<T>(-ia / ib);
+      const double t = static_cast<double>(tau);
+      s = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
+      c = mul(s, tau);
+    }
+  } else {
+    (void)c;
+    (void)s;
+    (void)a;
+    (void)b;
+    refuseForElementType<T>("void Matrix<T>::givens(...)");
+  }
+}
+
+template <typename T>
+void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
+  assert(i >= 0 && i < size1 && k >= 0 && k < size1);
+  T* ri = rows[i].data();
+  T* rk = rows[k].data();
+  for (int j = 0; j < size2; j++) {
+    const T x = ri[j];
+    const T y = rk[j];
+    ri[j] = sub(mul(c, x), mul(s, y));
+    rk[j] = add(mul(s, x), mul(c, y));
+  }
+}
+
+template <typename T>
+void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
+  using decomposition::add;
+  using decomposition::mul;
+  using decomposition::sub;
+  assert(i >= 0 && i < size2 && k >= 0 && k < size2);
+  for (int r = 0; r < size1; r++) {
+    T* row = rows[r].data();
+    const T x = row[i];
+    const T y = row[k];
+    row[i] = sub(mul(c, x), mul(s, y));
+    row[k] = add(mul(s, x), mul(c, y));
+  }
+}
+
+template <typename T>
+void Matrix<T>::householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v) {
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)u;
+    (void)v;
+    refuseForElementType<T>("Matrix<T> Matrix<T>::householderBidiag(...) const");
+  } else {
+    const int n = size1, p = size2;
+    if (p > n)
+      raise<SizeError>("Matrix<T> Matrix<T>::householderBidiag(...) const",
+                       "Cannot perform bidiagonalization of (n,p) matrix with p > n");
+    if (u != nullptr) {
+      u->setSize(n, n, false);
+      u->setIdentity();
+    }
+    if (v != nullptr) {
+      v->setSize(p, p, false);
+      v->setIdentity();
+    }
+    Vector<T> x;
+    T beta;
+    for (int j = 0; j < p; j++) {
+      // The column piece has at least one element because p <= n. A negative
+      // one-element piece gets beta = 2 and is negated with its row of U:
+      // that keeps the diagonal non-negative.
+      x.setSize(n - j);
+      for (int i = j; i < n; i++) x[i - j] = rows[i][j];
+      x.householderVector(beta);
+      leftHouseholderTransform(x, beta, j, n - 1, j, p - 1);
+      // Exact zeros where the reflection leaves rounding residues; no later
+      // step touches these elements again.
+      for (int i = j + 1; i < n; i++) rows[i][j] = T(0);
+      if (u != nullptr) u->leftHouseholderTransform(x, beta, j, n - 1, 0, n - 1);
+      if (j < p - 2) {
+        x.setSize(p - j - 1);
+        for (int k = j + 1; k < p; k++) x[k - j - 1] = rows[j][k];
+        x.householderVector(beta);
+        rightHouseholderTransform(x, beta, j, n - 1, j + 1, p - 1);
+        for (int k = j + 2; k < p; k++) rows[j][k] = T(0);
+        if (v != nullptr) v->rightHouseholderTransform(x, beta, 0, p - 1, j + 1, p - 1);
+      }
+    }
+  }
+}
+
+namespace {
+namespace decomposition {
+
+thread_local int svdPasses = 0;
+
+// Row i of U is the left singular vector of s[i]: negating s[i] negates it.
+template <typename T>
+void negateRow(SquareMatrix<T>& m, int i) {
+  Vector<T>& row = m[i];
+  for (int j = 0; j < row.getSize(); j++) row[j] = -row[j];
+}
+
+// The Golub-Kahan iteration on the p x p upper bidiagonal B, rotating U's
+// rows and V's columns along. Returns the passes it ran.
+template <typename T>
+int golubKahan(SquareMatrix<T>& b, SquareMatrix<T>* u, SquareMatrix<T>* v, const char* where) {
+  using W = Wider<T>;
+  const int p = b.getSize();
+  const T eps = Vector<T>::epsilon();
+  T norm;
+  {
+    const Vector<T> d = b.diagonal();
+    const Vector<T> f = b.upperDiagonal();
+    norm = std::sqrt(d.scalarProduct(d) + f.scalarProduct(f));
+  }
+  const T tol = eps * norm;
+  // Far above what finite input needs (a few passes per value); reaching it
+  // means the input defeats the iteration, which must not spin for ever.
+  const long long bound = 75LL * p * p;
+  T c = T(0), s = T(0);
+  long long pass = 0;
+  for (;;) {
+    if (pass == bound) raise<MathError>(where, "svd did not converge");
+    pass++;
+    if (p == 1) break;
+
+    for (int i = 0; i + 1 < p; i++)
+      if (std::fabs(b[i][i + 1]) < eps * (std::fabs(b[i][i]) + std::fabs(b[i + 1][i + 1]))) b[i][i + 1] = T(0);
+
+    // Lowest unreduced block [k0, q].
+    int q = 0;
+    for (int k = p - 1; k >= 1; k--)
+      if (b[k - 1][k] != T(0)) {
+        q = k;
+        break;
+      }
+    if (q == 0) break;
+    int k0 = q - 1;
+    while (k0 > 0 && b[k0 - 1][k0] != T(0)) k0--;
+
+    // A negligible diagonal entry inside the block: chase its row's
+    // superdiagonal entry out to the right edge.
+    bool chased = false;
+    for (int i = k0; i < q; i++) {
+      if (!(std::fabs(b[i][i]) < tol)) continue;
+      chased = true;
+      for (int j = i + 1; j < p; j++) {
+        Matrix<T>::givens(c, s, b[j][j], b[i][j]);
+        const T bjj = b[j][j], bij = b[i][j];
+        b[j][j] = c * bjj - s * bij;
+        b[i][j] = T(0);
+        if (j < p - 1) {
+          b[i][j + 1] = s * b[j][j + 1];
+          b[j][j + 1] = c * b[j][j + 1];
+        }
+        if (u != nullptr) u->leftGivensRotate(c, s, j, i);
+      }
+    }
+
+    // A negligible last diagonal entry: chase its column's entry up to row 0.
+    if (std::fabs(b[q][q]) < tol) {
+      for (int j = q - 1; j >= 0; j--) {
+        Matrix<T>::givens(c, s, b[j][j], b[j][q]);
+        const T bjj = b[j][j], bjq = b[j][q];
+        b[j][j] = c * bjj - s * bjq;
+        b[j][q] = T(0);
+        if (j > 0) {
+          b[j - 1][q] = s * b[j - 1][j];
+          b[j - 1][j] = c * b[j - 1][j];
+        }
+        if (v != nullptr) v->rightGivensRotate(c, s, j, q);
+      }
+      continue;
+    }
+    if (chased) continue;
+
+    // One implicit-shift step on the block, with the Wilkinson shift of the
+    // trailing 2 x 2 block of B^T B.
+    const T dq1 = b[q - 1][q - 1], dq = b[q][q], fq1 = b[q - 1][q];
+    const T fq2 = q >= 2 ? b[q - 2][q - 1] : T(0);
+    const T t11 = dq1 * dq1 + fq2 * fq2;
+    const T t12 = dq1 * fq1;
+    const T t22 = dq * dq + fq1 * fq1;
+    const T dd = t11 - t22;
+    T e;
+    if constexpr (std::is_same_v<T, float>)
+      e = static_cast<T>(2.0 * static_cast<double>(dq1) * static_cast<double>(fq1));
+    else
+      e = T(2) * t12;
+    const T ad = std::fabs(dd), ae = std::fabs(e);
+    T r = T(0);
+    if (ad != T(0) || ae != T(0)) {
+      const T larger = ad > ae ? ad : ae;
+      const T smaller = ad > ae ? ae : ad;
+      const T ratio = smaller / larger;
+      const T square = ratio * ratio;
+      r = static_cast<T>(static_cast<W>(larger) * std::sqrt(W(1) + static_cast<W>(square)));
+    }
+    const T lambdaPlus = (t11 + t22 + r) / T(2);
+    const T lambdaMinus = (t11 + t22 - r) / T(2);
+    const T mu = std::fabs(lambdaPlus - t22) < std::fabs(lambdaMinus - t22) ? lambdaPlus : lambdaMinus;
+    T y = b[k0][k0] * b[k0][k0] - mu;
+    T z = b[k0][k0] * b[k0][k0 + 1];
+    for (int k = k0; k < q; k++) {
+      Matrix<T>::givens(c, s, y, z);
+      b.rightGivensRotate(c, s, k, k + 1);
+      if (v != nullptr) v->rightGivensRotate(c, s, k, k + 1);
+      y = b[k][k];
+      z = b[k + 1][k];
+      Matrix<T>::givens(c, s, y, z);
+      b.leftGivensRotate(c, s, k, k + 1);
+      if (u != nullptr) u->leftGivensRotate(c, s, k, k + 1);
+      if (k < q - 1) {
+        y = b[k][k + 1];
+        z = b[k][k + 2];
+      }
+    }
+  }
+  return pass > INT_MAX ? INT_MAX : static_cast<int>(pass);
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+Vector<T> Matrix<T>::svd(SquareMatrix<T>* u, SquareMatrix<T>* v) const {
+  decomposition::svdPasses = 0;
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)u;
+    (void)v;
+    refuseForElementType<T>("Matrix<T> Matrix<T>::svd(...) const");
+  } else {
+    const char* where = "Vector<T> Matrix<T>::svd(...) const";
+    const int n = size1, p = size2;
+    if (p > n) raise<SizeError>(where, "Cannot perform svd of (n,p) matrix with p > n");
+    // NaN and infinity would defeat every convergence test of the iteration.
+    T largest = T(0);
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < p; j++) {
+        const T x = rows[i][j];
+        if (!std::isfinite(x)) raise<MathError>(where, "Cannot perform svd of a matrix with non-finite elements");
+        if (std::fabs(x) > largest) largest = std::fabs(x);
+      }
+    if (p <= 0) {
+      if (u != nullptr) {
+        u->setSize(n > 0 ? n : 0, n > 0 ? n : 0, false);
+        u->setIdentity();
+      }
+      if (v != nullptr) v->setSize(0, 0, false);
+      return Vector<T>(0);
+    }
+    // Work on a copy scaled by a power of two so that its largest element
+    // lies in [0.5, 1): squares then neither overflow nor vanish, and since
+    // every test of the iteration is scale-invariant, the scaling changes no
+    // bit of the result on ordinary input. U and V are unaffected.
+    Matrix<T> w(*this);
+    int exponent = 0;
+    if (largest > T(0)) {
+      std::frexp(largest, &exponent);
+      for (int i = 0; i < n; i++)
+        for (int j = 0; j < p; j++) w.rows[i][j] = std::ldexp(w.rows[i][j], -exponent);
+    }
+    w.householderBidiag(u, v);
+    // Rows p .. n - 1 of the reduced copy are zero: the iteration needs only
+    // the leading block.
+    SquareMatrix<T> b(p);
+    for (int i = 0; i < p; i++)
+      for (int j = 0; j < p; j++) b[i][j] = w.rows[i][j];
+    decomposition::svdPasses = decomposition::golubKahan(b, u, v, where);
+
+    Vector<T> values = b.diagonal();
+    for (int i = 0; i < p; i++) {
+      if (values[i] < T(0)) {
+        values[i] = -values[i];
+        if (u != nullptr) decomposition::negateRow(*u, i);
+      }
+      values[i] = std::ldexp(values[i], exponent);
+    }
+    return values;
+  }
+}
+
+template <typename T>
+int Matrix<T>::lastSvdPassCount() {
+  return decomposition::svdPasses;
+}
+
+namespace {
+namespace decomposition {
+
+// bool, short, unsigned short, int and unsigned int refuse the pseudo-inverse
+// themselves; char and unsigned char pass on the refusal of svd.
+template <typename T>
+constexpr bool refusesPinverse = std::is_same_v<T, bool> || std::is_same_v<T, short> ||
+                                 std::is_same_v<T, unsigned short> || std::is_same_v<T, int> ||
+                                 std::is_same_v<T, unsigned int>;
+
+// A singular value takes part unless it lies below the cut-off. Zero values
+// never do: the zero matrix has cut-off 0 and would divide by it.
+template <typename T>
+bool dropped(T value, T cut) {
+  return value < cut || value == T(0);
+}
+
+template <typename T>
+T pseudoInverseCut(const Vector<T>& values, int n) {
+  if (values.getSize() <= 0) return T(0);
+  return Vector<T>::epsilon() * (values.max() * static_cast<T>(n));
+}
+
+}  // namespace decomposition
+}  // namespace
+
+template <typename T>
+Matrix<T> Matrix<T>::pinverse() const {
+  const char* call = "Matrix<T> Matrix<T>::pinverse() const";
+  if constexpr (decomposition::refusesPinverse<T>) {
+    refuseForElementType<T>(call);
+  } else if constexpr (!std::is_floating_point_v<T>) {
+    try {
+      (void)svd(nullptr, nullptr);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    return Matrix<T>();
+  } else {
+    SquareMatrix<T> u, v;
+    Vector<T> values;
+    try {
+      values = svd(&u, &v);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    const int n = size1, p = size2;
+    const T cut = decomposition::pseudoInverseCut(values, n);
+    // Rows 0 .. p - 1 of U, each divided by its singular value or zeroed.
+    Matrix<T> x;
+    x.setSize(p, n, false);
+    for (int i = 0; i < p; i++) {
+      const Vector<T>& row = u[i];
+      Vector<T>& out = x.rows[i];
+      if (decomposition::dropped(values[i], cut)) {
+        out.fill(T(0));
+      } else {
+        for (int j = 0; j < n; j++) out[j] = row[j] / values[i];
+      }
+    }
+    return v * x;
+  }
+}
+
+template <typename T>
+Vector<T> Matrix<T>::solve(const Vector<T>& b) const {
+  const char* call = "Vector<T> Matrix<T>::solve(...) const";
+  if constexpr (!std::is_floating_point_v<T>) {
+    (void)b;
+    try {
+      (void)svd(nullptr, nullptr);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    return Vector<T>();
+  } else {
+    SquareMatrix<T> u, v;
+    Vector<T> values;
+    try {
+      values = svd(&u, &v);
+    } catch (Exception& e) {
+      e.addCall(call);
+      throw;
+    }
+    const int p = size2;
+    const T cut = decomposition::pseudoInverseCut(values, size1);
+    Vector<T> w(p);
+    for (int i = 0; i < p; i++) {
+      // A b of the wrong size fails here, in the scalar product, at the first
+      // value that takes part.
+      if (decomposition::dropped(values[i], cut))
+        w[i] = T(0);
+      else
+        w[i] = u[i].scalarProduct(b) / values[i];
+    }
+    return v * w;
+  }
+}
+
+#define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
+  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
+  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
+  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T);                      \
+  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T);                     \
+  template void Matrix<T>::givens(T&, T&, T, T);                                               \
+  template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
+  template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);                    \
+  template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);              \
+  template Vector<T> Matrix<T>::svd(SquareMatrix<T>*, SquareMatrix<T>*) const;                 \
+  template int Matrix<T>::lastSvdPassCount();                                                  \
+  template Matrix<T> Matrix<T>::pinverse() const;                                              \
+  template Vector<T> Matrix<T>::solve(const Vector<T>&) const;
+
+CORVANE_MATRIX_DECOMPOSITIONS(bool)
+CORVANE_MATRIX_DECOMPOSITIONS(char)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned char)
+CORVANE_MATRIX_DECOMPOSITIONS(short)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned short)
+CORVANE_MATRIX_DECOMPOSITIONS(int)
+CORVANE_MATRIX_DECOMPOSITIONS(unsigned int)
+CORVANE_MATRIX_DECOMPOSITIONS(float)
+CORVANE_MATRIX_DECOMPOSITIONS(double)
+CORVANE_MATRIX_DECOMPOSITIONS(long double)
+
+#undef CORVANE_MATRIX_DECOMPOSITIONS

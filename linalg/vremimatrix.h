@@ -24,6 +24,9 @@ struct SortRowData {
 }  // namespace detail
 
 template <typename T>
+class SquareMatrix;
+
+template <typename T>
 class Matrix {
 public:
   Matrix();
@@ -152,6 +155,44 @@ public:
   Matrix<T> operator*(const Matrix<T>& b) const;
   void operator*=(const Matrix<T>& b);
   Vector<T> operator*(const Vector<T>& v) const;
+
+  // Decompositions.
+  //
+  // A Householder reflection is P = I - beta * v * v^T. The block forms act
+  // on rows i1..i2 and columns j1..j2 (bounds inclusive, not tested against
+  // the matrix) in place, without a temporary; the whole-matrix forms are
+  // built from the transpose, products and outer products. A Givens rotation
+  // (c, s) maps a pair of rows or columns (x, y) to (c x - s y, s x + c y).
+  // Several where texts name a Matrix<T> result or a const member where the
+  // member returns void or changes the matrix: callers match these texts.
+  void leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  void rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  void leftHouseholderTransform(const Vector<T>& v, T beta);
+  void rightHouseholderTransform(const Vector<T>& v, T beta);
+  // Sets (c, s) so that the rotation maps (a, b) to (r, 0).
+  static void givens(T& c, T& s, T a, T b);
+  // c and s are re-read for every element: they may be elements of this matrix.
+  void leftGivensRotate(const T& c, const T& s, int i, int k);
+  void rightGivensRotate(const T& c, const T& s, int i, int k);
+  // Reduces this n x p matrix (n >= p) in place to upper bidiagonal form B,
+  // with exact zeros off the two diagonals and a non-negative diagonal. U
+  // (n x n) and V (p x p), when not null, receive the reflections so that
+  // U * A0 * V = B. Float, double and long double only.
+  void householderBidiag(SquareMatrix<T>* u, SquareMatrix<T>* v);
+  // The p singular values of this n x p matrix (n >= p), in the order the
+  // iteration leaves them on the diagonal (not sorted). U and V, when not
+  // null, become orthogonal with U * A * V = [diag(s); 0]: row i of U (not
+  // column i) and column i of V are the singular vectors of s[i]. Non-finite
+  // elements and an iteration that reaches its bound raise MathError.
+  Vector<T> svd(SquareMatrix<T>* u, SquareMatrix<T>* v) const;
+  // Passes that the last svd on the calling thread ran: tests read it to see
+  // that the iteration converges well inside its bound.
+  static int lastSvdPassCount();
+  // Moore-Penrose pseudo-inverse (p x n) and minimum-norm least-squares
+  // solution, from the svd with the singular values below
+  // epsilon * max(s) * n (and zero values) dropped.
+  Matrix<T> pinverse() const;
+  Vector<T> solve(const Vector<T>& b) const;
 
 protected:
   // Sorts rows first .. last (first <= last for a non-empty range) by column c.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "support/arithmetic.h"
@@ -580,3 +581,167 @@ template SquareMatrix<unsigned short>::~SquareMatrix();
 template void SquareMatrix<unsigned short>::setSize(int, int, bool);
 template SquareMatrix<unsigned int>::~SquareMatrix();
 template void SquareMatrix<unsigned int>::setSize(int, int, bool);
+
+// ---------------------------------------------------------------- Jacobi eigen-decomposition
+//
+// Instantiated member by member at the end of this block, for the four types
+// of the whole class.
+
+template <typename T>
+void SquareMatrix<T>::jacobiRotate(int i, int j, int k, int l, T s, T tau) {
+  Vector<T>* r = this->rows;
+  const T g = r[i][j];
+  const T h = r[k][l];
+  r[i][j] = wrapSub(g, wrapMul(s, wrapAdd(h, wrapMul(g, tau))));
+  r[k][l] = wrapAdd(h, wrapMul(s, wrapSub(g, wrapMul(h, tau))));
+}
+
+template <typename T>
+void SquareMatrix<T>::eigenSort(Vector<T>& d, SquareMatrix<T>& v) {
+  const int n = d.getSize();
+  const int rowCount = v.size1;
+  for (int i = 0; i < n; i++) {
+    // Selection of the largest of d[i] ... d[n - 1]: the first of equal
+    // maxima wins; NaN ranks below every number, so NaNs end last.
+    int k = i;
+    T m = d[i];
+    for (int j = i + 1; j < n; j++) {
+      bool larger;
+      if constexpr (std::is_floating_point_v<T>)
+        larger = std::isnan(m) ? !std::isnan(d[j]) : d[j] > m;
+      else
+        larger = d[j] > m;
+      if (larger) {
+        m = d[j];
+        k = j;
+      }
+    }
+    if (k == i) continue;
+    std::swap(d[i], d[k]);
+    for (int r = 0; r < rowCount; r++) {
+      Vector<T>& row = v.rows[r];
+      std::swap(row[i], row[k]);
+      row[k] = wrapNeg(row[k]);
+    }
+  }
+}
+
+namespace {
+namespace jacobi {
+
+// Every off-diagonal element vanishes against both of its diagonal entries
+// in T's own precision: further rotations can no longer change the diagonal.
+template <typename T>
+bool negligible(const SquareMatrix<T>& a, const Vector<T>& d) {
+  const int n = a.getSize();
+  for (int i = 0; i < n; i++)
+    for (int j = i + 1; j < n; j++) {
+      const T x = std::fabs(a[i][j]);
+      const T di = std::fabs(d[i]), dj = std::fabs(d[j]);
+      if (di + x != di || dj + x != dj) return false;
+    }
+  return true;
+}
+
+}  // namespace jacobi
+}  // namespace
+
+template <typename T>
+void SquareMatrix<T>::eigenJacobi(Vector<T>& d, SquareMatrix<T>& v, bool sort) const {
+  if constexpr (std::is_same_v<T, int>) {
+    (void)d;
+    (void)v;
+    (void)sort;
+    refuseForElementType<T>("SquareMatrix<T> SquareMatrix<T>::eigenJacobi(...) const");
+  } else {
+    const char* where = "SquareMatrix<T> SquareMatrix<T>::eigenJacobi(...) const";
+    // The float steps named below run in double.
+    using W = std::conditional_t<std::is_same_v<T, float>, double, T>;
+    const int n = this->size1;
+    // A NaN spreads through every later sum and a sweep never ends on it.
+    for (int i = 0; i < n; i++)
+      for (int j = i; j < n; j++)
+        if (!std::isfinite(this->rows[i][j]))
+          raise<MathError>(where, "Cannot perform Jacobi eigen-decomposition of a matrix with non-finite elements");
+
+    // The copy comes first: v may be this matrix.
+    SquareMatrix<T> a(*this);
+    Vector<T> b(n), z(n);
+    d.setSize(n);
+    v.setSize(n, n, false);
+    v.setIdentity();
+    for (int i = 0; i < n; i++) {
+      z[i] = T(0);
+      b[i] = a[i][i];
+      d[i] = b[i];
+    }
+
+    // Random symmetric matrices end with an exact zero sum within a few
+    // sweeps; equal diagonals with off-diagonal elements far below their
+    // precision can cycle at subnormal values instead, which the negligible
+    // test ends. Anything still going at the bound is refused.
+    const int maxSweeps = 50;
+    const int negligibleFrom = 10;
+    for (int sweep = 1;; sweep++) {
+      for (int p = 0; p < n - 1; p++)
+        for (int q = p + 1; q < n; q++) {
+          const T g = a[p][q];
+          if (g == T(0)) continue;
+          const T theta = static_cast<T>(static_cast<W>(d[q] - d[p]) * W(0.5) / static_cast<W>(g));
+          // theta = 0 (equal diagonal entries) takes the second form: t = -1.
+          T t;
+          if (theta > T(0))
+            t = static_cast<T>(W(1) / (static_cast<W>(theta) + std::sqrt(static_cast<W>(theta * theta) + W(1))));
+          else
+            t = static_cast<T>(W(1) / (static_cast<W>(theta) - std::sqrt(static_cast<W>(theta * theta) + W(1))));
+          const T c = static_cast<T>(W(1) / std::sqrt(static_cast<W>(t * t) + W(1)));
+          const T s = t * c;
+          const T tau = static_cast<T>(static_cast<W>(s) / (static_cast<W>(c) + W(1)));
+          const T h = t * a[p][q];
+          a[p][q] = T(0);
+          z[p] = z[p] - h;
+          z[q] = z[q] + h;
+          d[p] = d[p] - h;
+          d[q] = d[q] + h;
+          for (int j = 0; j < p; j++) a.jacobiRotate(j, p, j, q, s, tau);
+          for (int j = p + 1; j < q; j++) a.jacobiRotate(p, j, j, q, s, tau);
+          for (int j = q + 1; j < n; j++) a.jacobiRotate(p, j, q, j, s, tau);
+          for (int j = 0; j < n; j++) v.jacobiRotate(j, p, j, q, s, tau);
+        }
+      // The diagonal restarts from the sum of the sweep's increments.
+      b = b + z;
+      d = b;
+      z.fill(T(0));
+
+      T offDiagonal = T(0);
+      for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++) offDiagonal = offDiagonal + std::fabs(a[i][j]);
+      if (offDiagonal == T(0)) break;
+      if (!std::isfinite(offDiagonal)) raise<MathError>(where, "Jacobi eigen-decomposition did not converge");
+      if (sweep >= negligibleFrom && jacobi::negligible(a, d)) break;
+      if (sweep >= maxSweeps) raise<MathError>(where, "Jacobi eigen-decomposition did not converge");
+    }
+    if (sort) eigenSort(d, v);
+  }
+}
+
+template <typename T>
+Vector<T> SquareMatrix<T>::eigenValues(bool sort) const {
+  Vector<T> d;
+  SquareMatrix<T> v;
+  eigenJacobi(d, v, sort);
+  return d;
+}
+
+#define CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(T)                                       \
+  template void SquareMatrix<T>::eigenJacobi(Vector<T>&, SquareMatrix<T>&, bool) const; \
+  template Vector<T> SquareMatrix<T>::eigenValues(bool) const;                        \
+  template void SquareMatrix<T>::jacobiRotate(int, int, int, int, T, T);              \
+  template void SquareMatrix<T>::eigenSort(Vector<T>&, SquareMatrix<T>&);
+
+CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(int)
+CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(float)
+CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(double)
+CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(long double)
+
+#undef CORVANE_SQUARE_MATRIX_DECOMPOSITIONS

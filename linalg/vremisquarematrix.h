@@ -81,6 +81,24 @@ public:
   bool isRHSystem() const;
   T trace() const;
 
+  // Decompositions.
+  //
+  // Cyclic Jacobi eigen-decomposition of the symmetric matrix that the
+  // diagonal and the upper triangle define (the lower triangle is never
+  // read): d receives the eigenvalues and column k of v the eigenvector of
+  // d[k]; v is a proper rotation (determinant +1). With sort, eigenSort
+  // orders them. v may be this matrix. Non-finite input and an iteration
+  // that does not settle raise MathError. Not available for int.
+  void eigenJacobi(Vector<T>& d, SquareMatrix<T>& v, bool sort) const;
+  Vector<T> eigenValues(bool sort) const;
+  // One rotation step on elements (i, j) and (k, l), both read before either
+  // is written.
+  void jacobiRotate(int i, int j, int k, int l, T s, T tau);
+  // Decreasing order with the columns of v moving along, NaNs last; every
+  // exchange negates the arriving column, so det v is kept. v needs at least
+  // as many rows and columns as d has elements.
+  static void eigenSort(Vector<T>& d, SquareMatrix<T>& v);
+
   // LU decomposition by Crout's method with implicit partial pivoting (rows
   // scaled by their largest magnitude when candidates are compared). On
   // success the matrix holds L below the diagonal (unit diagonal implied) and U

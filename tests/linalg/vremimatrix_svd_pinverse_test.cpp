@@ -1,0 +1,174 @@
+// Pseudo-inverse and least-squares solve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "linalg/vremimatrix.h"
+#include "linalg/vremisquarematrix.h"
+#include "support/matherror.h"
+#include "support/sizeerror.h"
+#include "support/typeerror.h"
+#include "tests/linalg/vremimatrix_decomp_testing.h"
+#include "tests/linalg/vremimatrix_testing.h"
+
+using namespace matrixtesting;
+using namespace decomptesting;
+
+namespace {
+
+template <typename T>
+using Rows = std::vector<std::vector<T>>;
+
+using FloatingTypes = ::testing::Types<float, double, long double>;
+
+template <typename T>
+class PseudoInverse : public ::testing::Test {};
+TYPED_TEST_SUITE(PseudoInverse, FloatingTypes);
+
+TYPED_TEST(PseudoInverse, SingularOnesDropTheZeroValue) {
+  using T = TypeParam;
+  const double tol = 20 * double(Vector<T>::epsilon());
+  const Matrix<T> a = make<T>({{1, 1}, {1, 1}});
+  const Matrix<T> x = a.pinverse();
+  ASSERT_EQ(x.getSize1(), 2);
+  ASSERT_EQ(x.getSize2(), 2);
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++) EXPECT_NEAR(double(x[i][j]), 0.25, tol);
+  const Vector<T> sol = a.solve(vec<T>({1, 1}));
+  EXPECT_NEAR(double(sol[0]), 0.5, tol);
+  EXPECT_NEAR(double(sol[1]), 0.5, tol);
+}
+
+TYPED_TEST(PseudoInverse, FullRankSquareAndTallMatrices) {
+  using T = TypeParam;
+  const double tol = 200 * double(Vector<T>::epsilon());
+  const Matrix<T> a = make<T>({{4, 1, 0}, {1, 3, 1}, {0, 2, 5}});
+  const Matrix<long double> ia = widened(a.pinverse()) * widened(a);
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) EXPECT_NEAR(double(ia[i][j]), i == j ? 1.0 : 0.0, tol);
+  const Vector<T> b = vec<T>({1, 2, 3});
+  const Vector<T> x = a.solve(b);
+  const Vector<T> ax = a * x;
+  for (int i = 0; i < 3; i++) EXPECT_NEAR(double(ax[i]), double(b[i]), tol);
+
+  // Least squares: A = [[1, 0], [0, 1], [1, 1]], b = (1, 1, 0).
+  const Matrix<T> tall = make<T>({{1, 0}, {0, 1}, {1, 1}});
+  const Vector<T> ls = tall.solve(vec<T>({1, 1, 0}));
+  ASSERT_EQ(ls.getSize(), 2);
+  EXPECT_NEAR(double(ls[0]), 1.0 / 3, tol);
+  EXPECT_NEAR(double(ls[1]), 1.0 / 3, tol);
+  const Matrix<T> pt = tall.pinverse();
+  ASSERT_EQ(pt.getSize1(), 2);
+  ASSERT_EQ(pt.getSize2(), 3);
+  const Matrix<long double> pa = widened(pt) * widened(tall);
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++) EXPECT_NEAR(double(pa[i][j]), i == j ? 1.0 : 0.0, tol);
+}
+
+TYPED_TEST(PseudoInverse, ZeroMatrixGivesZeros) {
+  using T = TypeParam;
+  const Matrix<T> a = make<T>({{0, 0}, {0, 0}, {0, 0}});
+  EXPECT_EQ(values(a.pinverse()), (Rows<T>{{0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(values(a.solve(vec<T>({1, 2, 3}))), (std::vector<T>{0, 0}));
+  // Without columns there is no largest value to cut at, and nothing to drop.
+  const Matrix<T> none(3, 0);
+  const Matrix<T> x = none.pinverse();
+  EXPECT_EQ(x.getSize1(), 0);
+  EXPECT_EQ(x.getSize2(), 3);
+  EXPECT_EQ(none.solve(vec<T>({1, 2, 3})).getSize(), 0);
+}
+
+TEST(PseudoInverseCut, AValueEqualToTheCutTakesPart) {
+  // cut = 1e-15 * (max * n) with max = 1 and n = 2.
+  const double cut = 1e-15 * (1.0 * 2.0);
+  const Matrix<double> kept = make<double>({{1, 0}, {0, cut}});
+  EXPECT_EQ(kept.pinverse()[1][1], 1 / cut);
+  const Matrix<double> dropped = make<double>({{1, 0}, {0, std::nextafter(cut, 0.0)}});
+  EXPECT_EQ(dropped.pinverse()[1][1], 0.0);
+  EXPECT_EQ(dropped.solve(vec<double>({1, 1}))[1], 0.0);
+}
+
+TEST(PseudoInverseErrors, DecompositionFailuresCarryTheMembersCall) {
+  const Matrix<double> wide = make<double>({{1, 2, 3}, {4, 5, 6}});
+  const Matrix<double> bad = make<double>({{1, std::nan("")}, {3, 4}});
+  struct Case {
+    std::string name;
+    std::function<void()> run;
+    std::string call;
+  };
+  const std::vector<Case> sizeCases = {
+      {"pinverse", [&] { (void)wide.pinverse(); }, "Matrix<T> Matrix<T>::pinverse() const"},
+      {"solve", [&] { (void)wide.solve(vec<double>({1, 2})); }, "Vector<T> Matrix<T>::solve(...) const"},
+  };
+  for (const Case& k : sizeCases) {
+    try {
+      k.run();
+      ADD_FAILURE() << k.name << ": no exception";
+    } catch (const SizeError& e) {
+      EXPECT_EQ(e.getWhat(), "Cannot perform svd of (n,p) matrix with p > n") << k.name;
+      EXPECT_EQ(e.callStack(), "[0] Vector<T> Matrix<T>::svd(...) const\n[1] " + k.call) << k.name;
+    }
+  }
+  const std::vector<Case> mathCases = {
+      {"pinverse", [&] { (void)bad.pinverse(); }, "Matrix<T> Matrix<T>::pinverse() const"},
+      {"solve", [&] { (void)bad.solve(vec<double>({1, 2})); }, "Vector<T> Matrix<T>::solve(...) const"},
+  };
+  for (const Case& k : mathCases) {
+    try {
+      k.run();
+      ADD_FAILURE() << k.name << ": no exception";
+    } catch (const MathError& e) {
+      EXPECT_EQ(e.getWhat(), "Cannot perform svd of a matrix with non-finite elements") << k.name;
+      EXPECT_EQ(e.callStack(), "[0] Vector<T> Matrix<T>::svd(...) const\n[1] " + k.call) << k.name;
+    }
+  }
+}
+
+TEST(PseudoInverseErrors, WrongRightHandSideFailsInTheScalarProduct) {
+  try {
+    (void)make<double>({{1, 0}, {0, 1}}).solve(vec<double>({1, 2, 3}));
+    ADD_FAILURE() << "no exception";
+  } catch (const SizeError& e) {
+    EXPECT_EQ(e.getWhat(), "The two vectors have different sizes");
+    EXPECT_EQ(e.callStack(), "[0] T Vector<T>::scalarProduct(const Vector&) const");
+  }
+}
+
+template <typename T>
+void expectPseudoInverseRefused(const std::string& name, bool ownPinverseError) {
+  const std::string what = "Method not available for type '" + name + "'";
+  const std::string svdWhere = "Matrix<" + name + "> Matrix<" + name + ">::svd(...) const";
+  const Matrix<T> a(2, 2);
+  try {
+    (void)a.pinverse();
+    ADD_FAILURE() << name << ": no exception";
+  } catch (const TypeError& e) {
+    EXPECT_EQ(e.getWhat(), what);
+    if (ownPinverseError)
+      EXPECT_EQ(e.callStack(), "[0] Matrix<" + name + "> Matrix<" + name + ">::pinverse() const");
+    else
+      EXPECT_EQ(e.callStack(), "[0] " + svdWhere + "\n[1] Matrix<T> Matrix<T>::pinverse() const");
+  }
+  try {
+    (void)a.solve(Vector<T>(2));
+    ADD_FAILURE() << name << ": no exception";
+  } catch (const TypeError& e) {
+    EXPECT_EQ(e.getWhat(), what);
+    EXPECT_EQ(e.callStack(), "[0] " + svdWhere + "\n[1] Vector<T> Matrix<T>::solve(...) const");
+  }
+}
+
+TEST(PseudoInverseTypes, OwnOrDecompositionRefusal) {
+  expectPseudoInverseRefused<bool>("bool", true);
+  expectPseudoInverseRefused<char>("char", false);
+  expectPseudoInverseRefused<unsigned char>("unsigned char", false);
+  expectPseudoInverseRefused<short>("short", true);
+  expectPseudoInverseRefused<unsigned short>("unsigned short", true);
+  expectPseudoInverseRefused<int>("int", true);
+  expectPseudoInverseRefused<unsigned int>("unsigned int", true);
+}
+
+}  // namespace
