@@ -413,6 +413,8 @@ void checkPermutation(const Vector<int>& perm, int size, const char* where) {
 
 template <typename T>
 void Vector<T>::reverse() {
+  // A stored size of INT_MIN would overflow size - 1.
+  if (size < 2) return;
   for (int lo = 0, hi = size - 1; lo < hi; ++lo, --hi) std::swap(elements[lo], elements[hi]);
 }
 

@@ -56,6 +56,14 @@ TYPED_TEST(Reorder, ReverseAndCircShift) {
   }
 }
 
+TEST(Reorder, NegativeStoredSizeHasNoElements) {
+  Vector<int> x;
+  x.setSize(-2147483647 - 1);
+  x.reverse();
+  x.circShift();
+  EXPECT_EQ(x.getSize(), -2147483647 - 1);
+}
+
 TYPED_TEST(Reorder, Permutations) {
   using T = TypeParam;
   const std::vector<T> abc = {7, 8, 9};

@@ -74,6 +74,27 @@ TEST_F(RandomGeneratorStubbed, DrawOfExactlyOneIsClampedIntoRange) {
   EXPECT_EQ(generator.uniformL(3, 5), 3);
 }
 
+// Below the clamped ranges the plain formula holds: a + trunc(x * (b - a + 1)).
+TEST_F(RandomGeneratorStubbed, EmptyRangesKeepThePlainFormula) {
+  const struct {
+    double x;
+    long a, b, expected;
+  } cases[] = {
+      {0.5, 5, 3, 5},                                  // width -1: trunc(-0.5) = 0
+      {1.0, 5, 2, 3},                                  // width -2, nothing clamped
+      {0.5, LONG_MAX, LONG_MIN, LONG_MAX + INT_MIN},   // width -2^64 + 2 saturates at INT_MIN
+  };
+  for (const auto& c : cases) {
+    use({c.x});
+    EXPECT_EQ(generator.uniformL(c.a, c.b), c.expected) << c.a << " " << c.b;
+  }
+  use({0.5});
+  EXPECT_EQ(generator.uniformL(-5), -2);
+  use({1.0});
+  EXPECT_EQ(generator.uniformL(0), 0);
+  EXPECT_EQ(generator.uniformL(-3), -3);
+}
+
 Vector<int> weightsOf(std::vector<int> w) { return Vector<int>(w); }
 
 TEST_F(RandomGeneratorStubbed, WeightedDrawStaysInRange) {
