@@ -21,6 +21,13 @@ constexpr long maxRounds = 1000000;
   raise<ProgramError>(where, "The random engine gives no usable draws");
 }
 
+// std::lgamma writes the C library's global sign variable; the reentrant form
+// lets generators on different threads draw large-mean Poisson variates.
+double logGamma(double x) {
+  int sign = 0;
+  return lgamma_r(x, &sign);
+}
+
 long toLong(double x) {
   if (std::isnan(x)) return 0;
   if (x >= 9223372036854775808.0) return std::numeric_limits<long>::max();
@@ -150,7 +157,7 @@ long RandomGenerator::poissonLarge(double lambda, const char* where) {
     const double k = std::floor((2.0 * a / us + b) * u + lambda + 0.43);
     if (us >= 0.07 && v <= vr) return toLong(k);
     if (k < 0.0 || (us < 0.013 && v > us)) continue;
-    if (std::log(v) + std::log(invAlpha) - std::log(a / (us * us) + b) <= -lambda + k * logLambda - std::lgamma(k + 1.0))
+    if (std::log(v) + std::log(invAlpha) - std::log(a / (us * us) + b) <= -lambda + k * logLambda - logGamma(k + 1.0))
       return toLong(k);
   }
   stuckEngine(where);
