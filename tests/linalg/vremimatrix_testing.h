@@ -1,15 +1,16 @@
-// Small helpers shared by the matrix tests: building matrices from literals
-// and checking a raised error's class and texts.
+// Small helpers shared by the matrix tests: building matrices from literals,
+// reading them back and checking contiguous storage. The vector and error
+// helpers (values of a vector, expectError) come from tests/testing.h.
 #ifndef CORVANE_TESTS_LINALG_VREMIMATRIX_TESTING_H
 #define CORVANE_TESTS_LINALG_VREMIMATRIX_TESTING_H
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 #include "linalg/vremimatrix.h"
+#include "tests/testing.h"
 
 namespace matrixtesting {
 
@@ -27,12 +28,11 @@ Matrix<T> make(std::initializer_list<std::initializer_list<T>> init, bool contig
   return m;
 }
 
+// The vector form under a name of its own, so that it never competes with the
+// matrix form of make.
 template <typename T>
 Vector<T> vec(std::initializer_list<T> init) {
-  Vector<T> v(static_cast<int>(init.size()));
-  int i = 0;
-  for (const T& x : init) v[i++] = x;
-  return v;
+  return ::make<T>(init);
 }
 
 template <typename T>
@@ -44,25 +44,6 @@ std::vector<std::vector<T>> values(const Matrix<T>& m) {
     out.push_back(row);
   }
   return out;
-}
-
-template <typename T>
-std::vector<T> values(const Vector<T>& v) {
-  std::vector<T> out;
-  for (int i = 0; i < v.getSize(); i++) out.push_back(v[i]);
-  return out;
-}
-
-// Runs f, which must throw E with the given texts.
-template <typename E, typename F>
-void expectError(F f, const std::string& where, const std::string& what) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected where \"" << where << "\"";
-  } catch (const E& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-  }
 }
 
 // True when every row of a contiguous matrix views its slice of one block.

@@ -75,6 +75,16 @@ TYPED_TEST(Tridiagonal, NullPivotLeavesTheSpecifiedState) {
   EXPECT_EQ(target.getSize(), 2);  // resized before the pivots are tested
 }
 
+TYPED_TEST(Tridiagonal, InverseWritesNothingBeforeEveryPivotPassed) {
+  using T = TypeParam;
+  const Vector<T> off = vec<T>({2});
+  for (const Vector<T>& diagonal : {vec<T>({0, 1}), vec<T>({2, 2})}) {  // first or second pivot null
+    SquareMatrix<T> target(make<T>({{9, 9}, {9, 9}}));
+    EXPECT_THROW(SquareMatrix<T>::tridiagInverse(target, diagonal, off, off), Exception);
+    EXPECT_EQ(values(target), (Rows<T>{{9, 9}, {9, 9}}));
+  }
+}
+
 TEST(TridiagonalTolerance, IsAbsoluteAndPerType) {
   Vector<float> xf = vec<float>({1});
   expectError<MathError>(
