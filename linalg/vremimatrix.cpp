@@ -1242,9 +1242,10 @@ bool dropped(T value, T cut) {
   return value < cut || value == T(0);
 }
 
+// Without columns there are no values, and the maximum's SizeError passes on
+// unchanged.
 template <typename T>
 T pseudoInverseCut(const Vector<T>& values, int n) {
-  if (values.getSize() <= 0) return T(0);
   return Vector<T>::epsilon() * (values.max() * static_cast<T>(n));
 }
 
