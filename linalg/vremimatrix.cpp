@@ -823,9 +823,9 @@ template <typename T>
 constexpr bool isBool = std::is_same_v<T, bool>;
 
 // Every intermediate is stored in T: integers wrap, bool is logical (sum is
-// or, difference exclusive or, product and). Members take these in with
-// block-scope using-declarations, which hide any file-level helper of the
-// same name instead of clashing with it.
+// or, difference exclusive or; products are the file's product and
+// addProduct). Members take these in with block-scope using-declarations,
+// which hide any file-level helper of the same name instead of clashing with it.
 template <typename T>
 inline T add(T a, T b) {
   if constexpr (isBool<T>)
@@ -840,14 +840,6 @@ inline T sub(T a, T b) {
     return a != b;
   else
     return wrapSub(a, b);
-}
-
-template <typename T>
-inline T mul(T a, T b) {
-  if constexpr (isBool<T>)
-    return a && b;
-  else
-    return wrapMul(a, b);
 }
 
 // The float algorithms take a few named steps in double.
@@ -866,8 +858,6 @@ using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
 
 template <typename T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using decomposition::add;
-  using decomposition::mul;
   using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
     decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
@@ -878,19 +868,17 @@ void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int
   // grouping v[k] * (s * beta).
   for (int j = j1; j <= j2; j++) {
     T s = T(0);
-    for (int k = 0; k < m; k++) s = add(s, mul(rows[i1 + k][j], v[k]));
-    const T sb = mul(s, beta);
+    for (int k = 0; k < m; k++) s = addProduct(s, rows[i1 + k][j], v[k]);
+    const T sb = product(s, beta);
     for (int k = 0; k < m; k++) {
       T& a = rows[i1 + k][j];
-      a = sub(a, mul(v[k], sb));
+      a = sub(a, product(v[k], sb));
     }
   }
 }
 
 template <typename T>
 void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using decomposition::add;
-  using decomposition::mul;
   using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(j2) - j1 + 1)
     raise<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
@@ -900,9 +888,9 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, in
   for (int r = i1; r <= i2; r++) {
     T* a = rows[r].data() + j1;
     T s = T(0);
-    for (int k = 0; k < m; k++) s = add(s, mul(a[k], v[k]));
-    const T sb = mul(s, beta);
-    for (int k = 0; k < m; k++) a[k] = sub(a[k], mul(v[k], sb));
+    for (int k = 0; k < m; k++) s = addProduct(s, a[k], v[k]);
+    const T sb = product(s, beta);
+    for (int k = 0; k < m; k++) a[k] = sub(a[k], product(v[k], sb));
   }
 }
 
@@ -924,7 +912,6 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
 
 template <typename T>
 void Matrix<T>::givens(T& c, T& s, T a, T b) {
-  using decomposition::mul;
   if constexpr (std::is_floating_point_v<T>) {
     using W = decomposition::Wider<T>;
     if (b == T(0)) {
@@ -951,12 +938,12 @@ void Matrix<T>::givens(T& c, T& s, T a, T b) {
       const T tau = static_cast<T>(-ib / ia);
       const double t = static_cast<double>(tau);
       c = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
-      s = mul(tau, c);
+      s = product(tau, c);
     } else {
       const T tau = static_cast<T>(-ia / ib);
       const double t = static_cast<double>(tau);
       s = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
-      c = mul(s, tau);
+      c = product(s, tau);
     }
   } else {
     (void)c;
@@ -970,7 +957,6 @@ void Matrix<T>::givens(T& c, T& s, T a, T b) {
 template <typename T>
 void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
   using decomposition::add;
-  using decomposition::mul;
   using decomposition::sub;
   assert(i >= 0 && i < size1 && k >= 0 && k < size1);
   T* ri = rows[i].data();
@@ -978,23 +964,22 @@ void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
   for (int j = 0; j < size2; j++) {
     const T x = ri[j];
     const T y = rk[j];
-    ri[j] = sub(mul(c, x), mul(s, y));
-    rk[j] = add(mul(s, x), mul(c, y));
+    ri[j] = sub(product(c, x), product(s, y));
+    rk[j] = add(product(s, x), product(c, y));
   }
 }
 
 template <typename T>
 void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
   using decomposition::add;
-  using decomposition::mul;
   using decomposition::sub;
   assert(i >= 0 && i < size2 && k >= 0 && k < size2);
   for (int r = 0; r < size1; r++) {
     T* row = rows[r].data();
     const T x = row[i];
     const T y = row[k];
-    row[i] = sub(mul(c, x), mul(s, y));
-    row[k] = add(mul(s, x), mul(c, y));
+    row[i] = sub(product(c, x), product(s, y));
+    row[k] = add(product(s, x), product(c, y));
   }
 }
 
@@ -1257,9 +1242,10 @@ bool dropped(T value, T cut) {
   return value < cut || value == T(0);
 }
 
+// Without columns there are no values, and the maximum's SizeError passes on
+// unchanged.
 template <typename T>
 T pseudoInverseCut(const Vector<T>& values, int n) {
-  if (values.getSize() <= 0) return T(0);
   return Vector<T>::epsilon() * (values.max() * static_cast<T>(n));
 }
 

@@ -73,12 +73,28 @@ TYPED_TEST(PseudoInverse, ZeroMatrixGivesZeros) {
   const Matrix<T> a = make<T>({{0, 0}, {0, 0}, {0, 0}});
   EXPECT_EQ(values(a.pinverse()), (Rows<T>{{0, 0, 0}, {0, 0, 0}}));
   EXPECT_EQ(values(a.solve(vec<T>({1, 2, 3}))), (std::vector<T>{0, 0}));
-  // Without columns there is no largest value to cut at, and nothing to drop.
-  const Matrix<T> none(3, 0);
-  const Matrix<T> x = none.pinverse();
-  EXPECT_EQ(x.getSize1(), 0);
-  EXPECT_EQ(x.getSize2(), 3);
-  EXPECT_EQ(none.solve(vec<T>({1, 2, 3})).getSize(), 0);
+}
+
+TYPED_TEST(PseudoInverse, NoColumnsFailInTheMaximum) {
+  using T = TypeParam;
+  // The svd of a matrix without columns succeeds with no values; the cut-off
+  // then has no largest value, and that error passes without an added call.
+  for (const Matrix<T>& none : {Matrix<T>(3, 0), Matrix<T>()}) {
+    const Vector<T> b(none.getSize1());
+    for (const bool pinv : {true, false}) {
+      try {
+        if (pinv)
+          (void)none.pinverse();
+        else
+          (void)none.solve(b);
+        ADD_FAILURE() << "no exception";
+      } catch (const SizeError& e) {
+        EXPECT_EQ(e.getWhere(), "T Vector<T>::max() const");
+        EXPECT_EQ(e.getWhat(), "This vector is empty.");
+        EXPECT_EQ(e.callStack(), "[0] T Vector<T>::max() const");
+      }
+    }
+  }
 }
 
 TEST(PseudoInverseCut, AValueEqualToTheCutTakesPart) {
