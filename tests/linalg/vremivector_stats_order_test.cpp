@@ -104,6 +104,23 @@ TEST(VectorOrder, MedianAgreesWithSortedCopy) {
     const int expected = n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
     EXPECT_EQ(v.median(), expected) << n;
   }
+
+  // With NaNs and zeros of both signs the selection must follow sort()'s
+  // order as well: NaNs last, -0 equal to 0.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::uniform_int_distribution<int> pick(0, 7);
+  for (int n = 3; n < 60; ++n) {
+    Vector<double> v(n);
+    for (int i = 0; i < n; ++i) {
+      const int r = pick(engine);
+      v[i] = r == 0 ? nan : r == 1 ? -0.0 : r == 2 ? 0.0 : r - 4.5;
+    }
+    Vector<double> s(v);
+    s.sort();
+    const double expected = n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) * 0.5;
+    const double m = v.median();
+    EXPECT_TRUE(m == expected || (std::isnan(m) && std::isnan(expected))) << n << ": " << m << " " << expected;
+  }
 }
 
 TEST(VectorOrder, Percentile) {
