@@ -127,8 +127,11 @@ struct DataSet::Column {
   virtual void write(std::ostream& out, int row) const = 0;
 
   const Kind kind;
-  // Bumped by every change and by every writable hand-out of the cells.
+  // Bumped by every change made through the data set.
   unsigned long changes = 0;
+  // Set once data<T> has handed the cells out writable: writes through that
+  // reference are not counted, so reads in another type convert afresh.
+  bool exposed = false;
   std::unique_ptr<Column> converted[kindCount];
   unsigned long convertedAt[kindCount] = {};
 };
@@ -357,7 +360,7 @@ void DataSet::growRows(int n) const {
 }
 
 template <typename T>
-const Vector<T>& DataSet::view(Column& c) const {
+const Vector<T>& DataSet::view(Column& c, int row) const {
   if (c.kind == KindOf<T>::value) return cellsOf<T>(c);
   if constexpr (isText<T>) {
     return cellsOf<T>(c);  // not reached: callers test compatibility first
@@ -369,13 +372,18 @@ const Vector<T>& DataSet::view(Column& c) const {
       c.convertedAt[k] = c.changes - 1;
     }
     Vector<T>& out = cellsOf<T>(*slot);
-    if (c.convertedAt[k] != c.changes) {
+    if (c.convertedAt[k] != c.changes || (c.exposed && row < 0)) {
       // The same Vector object is refilled, so earlier references to it stay valid.
       visitNumbers(c, [&out](const auto& source) {
         out.setSize(source.getSize() > 0 ? source.getSize() : 0);
         for (int i = 0; i < source.getSize(); ++i) out[i] = convertNumber<T>(source[i]);
       });
       c.convertedAt[k] = c.changes;
+    } else if (c.exposed) {
+      // One cell asked for: only that one is converted again.
+      visitNumbers(c, [&out, row](const auto& source) {
+        if (row < source.getSize() && row < out.getSize()) out[row] = convertNumber<T>(source[row]);
+      });
     }
     return out;
   }
@@ -387,7 +395,7 @@ Vector<T>& DataSet::data(const std::string& name) const {
   Column* c = find(name);
   if (c && c->kind != KindOf<T>::value) incompatible(where, name);
   if (!c) c = &columnFor<T>(name, where);
-  ++c->changes;  // the caller may write through the reference
+  c->exposed = true;  // the caller may write through the reference
   return cellsOf<T>(*c);
 }
 
@@ -433,7 +441,7 @@ const T& DataSet::getValue(const std::string& name, int row) const {
   if (!c) nameNotFound(getValuesWhere);
   if (row < 0 || row >= rows) raise<SizeError>(where, "Row index out of range");
   if (!compatible<T>(c->kind)) incompatible(where, name);
-  const Vector<T>& v = view<T>(*c);
+  const Vector<T>& v = view<T>(*c, row);
   if (row >= v.getSize()) raise<SizeError>(where, "Row index out of range");
   return v[row];
 }
