@@ -862,6 +862,8 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
     Fields fields(lastLine, separator);
     for (std::string_view f; lastFields.size() < header.size() && fields.next(f);) lastFields.push_back(f);
   }
+  // Without a header name no column is created, and rows exist only in columns.
+  if (lastFields.empty()) return;
   // Short lines leave cells the text does not describe: refuse a table far
   // larger than its text rather than allocate it.
   const unsigned long long cells = static_cast<unsigned long long>(n) * lastFields.size();

@@ -171,6 +171,7 @@ TEST(DataSetText, LineStructure) {
       {"CRLF without final line feed", "a\tb\r\n1\tx\r\n2\ty\r", 2, {"a", "b"}},
       {"trailing blank lines", lf + "\n\n\r\n", 2, {"a", "b"}},
       {"only blank data lines", "a\tb\n\n\n", 0, {}},
+      {"empty header over data", "\r\n1\tx\n2\ty\n", 0, {}},
       {"extra fields ignored", "a\tb\n1\tx\t9\t9\n2\ty\tz\n", 2, {"a", "b"}},
       {"quoted header names", "\"a\"\t\"b\"\n1\tx\n2\ty\n", 2, {"a", "b"}},
   };
