@@ -736,11 +736,6 @@ private:
   char separator;
 };
 
-std::string unquoted(std::string_view field) {
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-  return std::string(field);
-}
-
 void assignUnquoted(std::string& cell, std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
   cell.assign(field.data(), field.size());
@@ -824,7 +819,8 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
     std::unordered_set<std::string> seen;
     Fields fields(line, separator);
     for (std::string_view f; fields.next(f);) {
-      std::string name = unquoted(f);
+      std::string name(f);
+      DataSet::removeQuotes(name);
       if (!seen.insert(name).second)
         raise<FileFormatError>(readWhere, "Duplicate variable name at line 1: " + name);
       header.push_back(std::move(name));
