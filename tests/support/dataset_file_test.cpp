@@ -12,6 +12,7 @@
 
 #include "support/dataset.h"
 #include "support/fileformaterror.h"
+#include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
 #include "support/nameerror.h"
@@ -448,6 +449,22 @@ TEST_F(DataSetFiles, LoadFailuresLeaveTheSetAsItWas) {
   expectWorkedExample(set);
 
   EXPECT_THROW(DataSet(missing, '\t'), FileReadError);
+}
+
+TEST_F(DataSetFiles, LoadReadErrorLeavesTheSetAsItWas) {
+  // Opens like a file, but reading at offset 0 fails with an I/O error.
+  const std::string mem = "/proc/self/mem";
+  if (!FileInfo::fileExists(mem)) GTEST_SKIP() << mem << " cannot be opened here";
+  DataSet set = parse(workedExample);
+  try {
+    set.load(mem);
+    ADD_FAILURE() << "no error";
+  } catch (const FileReadError& e) {
+    EXPECT_EQ(e.getWhere(), "void DataSet::load(const string&)");
+    EXPECT_EQ(e.getWhat(), "Cannot read file");
+    EXPECT_EQ(e.getFilename(), mem);
+  }
+  expectWorkedExample(set);
 }
 
 TEST_F(DataSetFiles, ParameterFileWithCarriageReturns) {
