@@ -918,16 +918,18 @@ namespace {
 
 // The whole text of a file or stream, read in large blocks.
 void readAll(std::istream& in, std::string& text) {
-  try {
-    char block[1 << 16];
-    for (;;) {
+  char block[1 << 16];
+  for (;;) {
+    try {
       in.read(block, sizeof block);
-      const std::streamsize got = in.gcount();
-      if (got > 0) text.append(block, static_cast<std::size_t>(got));
-      if (!in) break;
+    } catch (...) {
+      // The stream throws for the states its owner asked for; only a bad
+      // state is a read error, reaching the end is not.
+      if (in.bad()) raise<FileReadError>(readWhere, "Cannot read file");
     }
-  } catch (const std::ios_base::failure&) {
-    raise<FileReadError>(readWhere, "Cannot read file");
+    const std::streamsize got = in.gcount();
+    if (got > 0) text.append(block, static_cast<std::size_t>(got));
+    if (!in) break;
   }
   if (in.bad()) raise<FileReadError>(readWhere, "Cannot read file");
 }

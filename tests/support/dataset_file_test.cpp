@@ -244,15 +244,25 @@ struct FailingBuffer : std::streambuf {
 };
 
 TEST(DataSetText, StreamReadErrorRaises) {
-  FailingBuffer buffer;
-  std::istream in(&buffer);
-  DataSet set = parse(workedExample);
-  try {
-    in >> set;
-    ADD_FAILURE() << "no error";
-  } catch (const FileReadError& e) {
-    EXPECT_EQ(e.getWhat(), "Cannot read file");
+  // Whichever states the stream's owner asked it to throw for.
+  for (const std::ios_base::iostate mask : {std::ios_base::goodbit, std::ios_base::badbit}) {
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    in.exceptions(mask);
+    DataSet set = parse(workedExample);
+    try {
+      in >> set;
+      ADD_FAILURE() << "no error";
+    } catch (const FileReadError& e) {
+      EXPECT_EQ(e.getWhat(), "Cannot read file");
+    }
+    expectWorkedExample(set);
   }
+  // A stream that throws at its end has read everything: no read error.
+  std::istringstream in(workedExample);
+  in.exceptions(std::ios_base::eofbit | std::ios_base::failbit);
+  DataSet set;
+  in >> set;
   expectWorkedExample(set);
 }
 
