@@ -972,9 +972,13 @@ void DataSet::load(const std::string& path) {
   {
     // A directory opens as a stream and only fails at the first read.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) raiseFile<FileReadError>(where, "Cannot read file", path);
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) raiseFile<FileReadError>(where, "Cannot read file", path);
     std::ifstream in(path, std::ios::binary);
     if (!in) raiseFile<FileReadError>(where, "Cannot read file", path);
+    // Sized once from the file, not grown block by block; a file that
+    // changes meanwhile is still read to its end.
+    if (known && S_ISREG(info.st_mode) && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
     try {
       readAll(in, text);
     } catch (FileError& e) {
