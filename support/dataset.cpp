@@ -127,8 +127,11 @@ struct DataSet::Column {
   virtual void write(std::ostream& out, int row) const = 0;
 
   const Kind kind;
-  // Bumped by every change and by every writable hand-out of the cells.
+  // Bumped by every change made through the data set.
   unsigned long changes = 0;
+  // Set once data<T> has handed the cells out writable: writes through that
+  // reference are not counted, so reads in another type convert afresh.
+  bool exposed = false;
   std::unique_ptr<Column> converted[kindCount];
   unsigned long convertedAt[kindCount] = {};
 };
@@ -357,7 +360,7 @@ void DataSet::growRows(int n) const {
 }
 
 template <typename T>
-const Vector<T>& DataSet::view(Column& c) const {
+const Vector<T>& DataSet::view(Column& c, int row) const {
   if (c.kind == KindOf<T>::value) return cellsOf<T>(c);
   if constexpr (isText<T>) {
     return cellsOf<T>(c);  // not reached: callers test compatibility first
@@ -369,13 +372,18 @@ const Vector<T>& DataSet::view(Column& c) const {
       c.convertedAt[k] = c.changes - 1;
     }
     Vector<T>& out = cellsOf<T>(*slot);
-    if (c.convertedAt[k] != c.changes) {
+    if (c.convertedAt[k] != c.changes || (c.exposed && row < 0)) {
       // The same Vector object is refilled, so earlier references to it stay valid.
       visitNumbers(c, [&out](const auto& source) {
         out.setSize(source.getSize() > 0 ? source.getSize() : 0);
         for (int i = 0; i < source.getSize(); ++i) out[i] = convertNumber<T>(source[i]);
       });
       c.convertedAt[k] = c.changes;
+    } else if (c.exposed) {
+      // One cell asked for: only that one is converted again.
+      visitNumbers(c, [&out, row](const auto& source) {
+        if (row < source.getSize() && row < out.getSize()) out[row] = convertNumber<T>(source[row]);
+      });
     }
     return out;
   }
@@ -387,7 +395,7 @@ Vector<T>& DataSet::data(const std::string& name) const {
   Column* c = find(name);
   if (c && c->kind != KindOf<T>::value) incompatible(where, name);
   if (!c) c = &columnFor<T>(name, where);
-  ++c->changes;  // the caller may write through the reference
+  c->exposed = true;  // the caller may write through the reference
   return cellsOf<T>(*c);
 }
 
@@ -433,7 +441,7 @@ const T& DataSet::getValue(const std::string& name, int row) const {
   if (!c) nameNotFound(getValuesWhere);
   if (row < 0 || row >= rows) raise<SizeError>(where, "Row index out of range");
   if (!compatible<T>(c->kind)) incompatible(where, name);
-  const Vector<T>& v = view<T>(*c);
+  const Vector<T>& v = view<T>(*c, row);
   if (row >= v.getSize()) raise<SizeError>(where, "Row index out of range");
   return v[row];
 }
@@ -728,11 +736,6 @@ private:
   char separator;
 };
 
-std::string unquoted(std::string_view field) {
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-  return std::string(field);
-}
-
 void assignUnquoted(std::string& cell, std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
   cell.assign(field.data(), field.size());
@@ -816,7 +819,8 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
     std::unordered_set<std::string> seen;
     Fields fields(line, separator);
     for (std::string_view f; fields.next(f);) {
-      std::string name = unquoted(f);
+      std::string name(f);
+      DataSet::removeQuotes(name);
       if (!seen.insert(name).second)
         raise<FileFormatError>(readWhere, "Duplicate variable name at line 1: " + name);
       header.push_back(std::move(name));
@@ -854,6 +858,8 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
     Fields fields(lastLine, separator);
     for (std::string_view f; lastFields.size() < header.size() && fields.next(f);) lastFields.push_back(f);
   }
+  // Without a header name no column is created, and rows exist only in columns.
+  if (lastFields.empty()) return;
   // Short lines leave cells the text does not describe: refuse a table far
   // larger than its text rather than allocate it.
   const unsigned long long cells = static_cast<unsigned long long>(n) * lastFields.size();
@@ -912,16 +918,18 @@ namespace {
 
 // The whole text of a file or stream, read in large blocks.
 void readAll(std::istream& in, std::string& text) {
-  try {
-    char block[1 << 16];
-    for (;;) {
+  char block[1 << 16];
+  for (;;) {
+    try {
       in.read(block, sizeof block);
-      const std::streamsize got = in.gcount();
-      if (got > 0) text.append(block, static_cast<std::size_t>(got));
-      if (!in) break;
+    } catch (...) {
+      // The stream throws for the states its owner asked for; only a bad
+      // state is a read error, reaching the end is not.
+      if (in.bad()) raise<FileReadError>(readWhere, "Cannot read file");
     }
-  } catch (const std::ios_base::failure&) {
-    raise<FileReadError>(readWhere, "Cannot read file");
+    const std::streamsize got = in.gcount();
+    if (got > 0) text.append(block, static_cast<std::size_t>(got));
+    if (!in) break;
   }
   if (in.bad()) raise<FileReadError>(readWhere, "Cannot read file");
 }
@@ -964,9 +972,13 @@ void DataSet::load(const std::string& path) {
   {
     // A directory opens as a stream and only fails at the first read.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) raiseFile<FileReadError>(where, "Cannot read file", path);
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) raiseFile<FileReadError>(where, "Cannot read file", path);
     std::ifstream in(path, std::ios::binary);
     if (!in) raiseFile<FileReadError>(where, "Cannot read file", path);
+    // Sized once from the file, not grown block by block; a file that
+    // changes meanwhile is still read to its end.
+    if (known && S_ISREG(info.st_mode) && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
     try {
       readAll(in, text);
     } catch (FileError& e) {

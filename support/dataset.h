@@ -93,8 +93,9 @@ private:
   [[noreturn]] void nameNotFound(const char* where) const;
   template <typename T>
   Column& columnFor(const std::string& name, const char* where) const;
+  // The cells as T; row >= 0 when only that cell is read.
   template <typename T>
-  const Vector<T>& view(Column& c) const;
+  const Vector<T>& view(Column& c, int row = -1) const;
   void growRows(int n) const;
 
   mutable int rows;

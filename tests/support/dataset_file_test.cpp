@@ -12,6 +12,7 @@
 
 #include "support/dataset.h"
 #include "support/fileformaterror.h"
+#include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
 #include "support/nameerror.h"
@@ -171,6 +172,7 @@ TEST(DataSetText, LineStructure) {
       {"CRLF without final line feed", "a\tb\r\n1\tx\r\n2\ty\r", 2, {"a", "b"}},
       {"trailing blank lines", lf + "\n\n\r\n", 2, {"a", "b"}},
       {"only blank data lines", "a\tb\n\n\n", 0, {}},
+      {"empty header over data", "\r\n1\tx\n2\ty\n", 0, {}},
       {"extra fields ignored", "a\tb\n1\tx\t9\t9\n2\ty\tz\n", 2, {"a", "b"}},
       {"quoted header names", "\"a\"\t\"b\"\n1\tx\n2\ty\n", 2, {"a", "b"}},
   };
@@ -242,15 +244,25 @@ struct FailingBuffer : std::streambuf {
 };
 
 TEST(DataSetText, StreamReadErrorRaises) {
-  FailingBuffer buffer;
-  std::istream in(&buffer);
-  DataSet set = parse(workedExample);
-  try {
-    in >> set;
-    ADD_FAILURE() << "no error";
-  } catch (const FileReadError& e) {
-    EXPECT_EQ(e.getWhat(), "Cannot read file");
+  // Whichever states the stream's owner asked it to throw for.
+  for (const std::ios_base::iostate mask : {std::ios_base::goodbit, std::ios_base::badbit}) {
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    in.exceptions(mask);
+    DataSet set = parse(workedExample);
+    try {
+      in >> set;
+      ADD_FAILURE() << "no error";
+    } catch (const FileReadError& e) {
+      EXPECT_EQ(e.getWhat(), "Cannot read file");
+    }
+    expectWorkedExample(set);
   }
+  // A stream that throws at its end has read everything: no read error.
+  std::istringstream in(workedExample);
+  in.exceptions(std::ios_base::eofbit | std::ios_base::failbit);
+  DataSet set;
+  in >> set;
   expectWorkedExample(set);
 }
 
@@ -447,6 +459,22 @@ TEST_F(DataSetFiles, LoadFailuresLeaveTheSetAsItWas) {
   expectWorkedExample(set);
 
   EXPECT_THROW(DataSet(missing, '\t'), FileReadError);
+}
+
+TEST_F(DataSetFiles, LoadReadErrorLeavesTheSetAsItWas) {
+  // Opens like a file, but reading at offset 0 fails with an I/O error.
+  const std::string mem = "/proc/self/mem";
+  if (!FileInfo::fileExists(mem)) GTEST_SKIP() << mem << " cannot be opened here";
+  DataSet set = parse(workedExample);
+  try {
+    set.load(mem);
+    ADD_FAILURE() << "no error";
+  } catch (const FileReadError& e) {
+    EXPECT_EQ(e.getWhere(), "void DataSet::load(const string&)");
+    EXPECT_EQ(e.getWhat(), "Cannot read file");
+    EXPECT_EQ(e.getFilename(), mem);
+  }
+  expectWorkedExample(set);
 }
 
 TEST_F(DataSetFiles, ParameterFileWithCarriageReturns) {

@@ -153,6 +153,15 @@ TEST(DataSet, NumericColumnsConvert) {
   EXPECT_EQ(&set.getValues<float>("i"), &asFloat);
   EXPECT_EQ(asFloat[1], 40.0f);
   EXPECT_EQ(set.getValue<float>("i", 1), 40.0f);
+
+  // Writes through data<T> are seen by later reads in another type.
+  Vector<int>& raw = set.data<int>("i");
+  EXPECT_EQ(set.getValues<float>("i")[0], 5.0f);
+  EXPECT_EQ(set.getValue<double>("i", 1), 40.0);
+  raw[0] = 9;
+  raw[1] = -2;
+  EXPECT_EQ(set.getValue<double>("i", 1), -2.0);
+  EXPECT_EQ(cells<float>(set, "i"), (std::vector<float>{9.0f, -2.0f}));
 }
 
 TEST(DataSet, TypeErrors) {
