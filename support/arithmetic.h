@@ -92,16 +92,25 @@ T checkedMod(T a, T b, const char* where) {
   return static_cast<T>(a % b);
 }
 
-// NaN gives 0; after truncation toward zero, values beyond the int range
-// saturate at its limits. Any narrower cut a caller wants happens after this.
-template <typename F>
-int floatToInt(F x) {
-  static_assert(std::is_floating_point_v<F>, "floatToInt takes a floating value");
+// NaN gives 0; after truncation toward zero, values beyond the range of the
+// integer type I saturate at its limits. Any narrower cut a caller wants
+// happens after this.
+template <typename I, typename F>
+I floatToInteger(F x) {
+  static_assert(std::is_floating_point_v<F>, "floatToInteger takes a floating value");
+  static_assert(std::is_integral_v<I> && std::is_signed_v<I>, "floatToInteger gives a signed integer");
   if (std::isnan(x)) return 0;
   const F t = std::trunc(x);
-  if (t >= static_cast<F>(2147483648.0L)) return INT_MAX;
-  if (t < static_cast<F>(-2147483648.0L)) return INT_MIN;
-  return static_cast<int>(t);
+  // -min is a power of two, exact in every floating type.
+  const F limit = -static_cast<F>(std::numeric_limits<I>::min());
+  if (t >= limit) return std::numeric_limits<I>::max();
+  if (t < -limit) return std::numeric_limits<I>::min();
+  return static_cast<I>(t);
+}
+
+template <typename F>
+int floatToInt(F x) {
+  return floatToInteger<int>(x);
 }
 
 #endif

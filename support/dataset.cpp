@@ -81,15 +81,6 @@ const char* const readWhere = "std::istream& operator>>(std::istream&, DataSet&)
   raise<TypeError>(where, "Incompatible column type for variable " + name);
 }
 
-template <typename F>
-long floatToLong(F x) {
-  if (std::isnan(x)) return 0;
-  const F t = std::trunc(x);
-  if (t >= static_cast<F>(9223372036854775808.0L)) return std::numeric_limits<long>::max();
-  if (t < static_cast<F>(-9223372036854775808.0L)) return std::numeric_limits<long>::min();
-  return static_cast<long>(t);
-}
-
 // Floating to integer saturates (NaN gives 0), long to int saturates, the
 // rest is the nearest value of the target.
 template <typename To, typename From>
@@ -99,7 +90,7 @@ To convertNumber(From x) {
   } else if constexpr (std::is_floating_point_v<From> && std::is_same_v<To, int>) {
     return floatToInt(x);
   } else if constexpr (std::is_floating_point_v<From> && std::is_same_v<To, long>) {
-    return floatToLong(x);
+    return floatToInteger<long>(x);
   } else if constexpr (std::is_same_v<From, long> && std::is_same_v<To, int>) {
     return x > INT_MAX ? INT_MAX : x < INT_MIN ? INT_MIN : static_cast<int>(x);
   } else {

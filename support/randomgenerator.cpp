@@ -28,12 +28,6 @@ double logGamma(double x) {
   return lgamma_r(x, &sign);
 }
 
-long toLong(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 9223372036854775808.0) return std::numeric_limits<long>::max();
-  if (x < -9223372036854775808.0) return std::numeric_limits<long>::min();
-  return static_cast<long>(x);
-}
 }  // namespace
 
 RandomGenerator::RandomGenerator() : spareReady(false), spare(0.0), engine(new RecommendedRandomEngine) {
@@ -155,10 +149,10 @@ long RandomGenerator::poissonLarge(double lambda, const char* where) {
     const double us = 0.5 - std::fabs(u);
     if (us <= 0.0) continue;
     const double k = std::floor((2.0 * a / us + b) * u + lambda + 0.43);
-    if (us >= 0.07 && v <= vr) return toLong(k);
+    if (us >= 0.07 && v <= vr) return floatToInteger<long>(k);
     if (k < 0.0 || (us < 0.013 && v > us)) continue;
     if (std::log(v) + std::log(invAlpha) - std::log(a / (us * us) + b) <= -lambda + k * logLambda - logGamma(k + 1.0))
-      return toLong(k);
+      return floatToInteger<long>(k);
   }
   stuckEngine(where);
 }
