@@ -141,7 +141,15 @@ TEST(VectorNorms, Angle) {
   expectError<SizeError>([] { make<float>({1, 0}).angle(make<float>({1, 0, 0})); }, kScalarWhere, kDifferent);
 
   // Rounding can push c / (a b) past 1 in magnitude: clamped, that gives 0 or
-  // pi instead of NaN. Quotients just inside 1 keep their tiny angle.
+  // pi instead of NaN. Quotients just inside 1 keep their tiny angle: for
+  // {6, 5} the norm rounds up, a * a is 61.0000038 and the quotient is
+  // 1 - 2^-24, so the angle is acos of that, not 0. For {1, 1} the norm
+  // rounds down, the quotient is 1 + 2^-23 and the clamp gives 0.
+  const Vector<float> up = make<float>({6, 5});
+  EXPECT_EQ(up.angle(up), std::acos(1.0f - 0x1p-24f));
+  const Vector<float> down = make<float>({1, 1});
+  EXPECT_EQ(down.snorm() / (down.norm() * down.norm()), 1.0f + 0x1p-23f);
+  EXPECT_EQ(down.angle(down), 0.0f);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> uniform(-100.0f, 100.0f);
   int clamped = 0;
