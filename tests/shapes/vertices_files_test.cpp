@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -281,6 +285,42 @@ TEST(VerticesFiles, AHugeAnnouncedCountFailsFastWithLittleMemory) {
   Malformed huge{"# 6\n# 65536\n# 2147483647\n1 2\n", "Invalid or missing coordinate (line 5)"};
   checkMalformed<long double>(huge);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// In a child whose address space may grow by 256 MiB only: nothing may be
+// sized from the announced count before the values are there.
+TEST(VerticesFiles, AHugeAnnouncedCountNeedsNoMemoryForIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  if (pages <= 0) GTEST_SKIP() << "no /proc/self/statm";
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    const rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) == 0) {
+      try {
+        std::istringstream in("# 6\n# 2\n# 2000000000\n1 2\n");
+        Vertices<long double> list;
+        list.read(in);
+        code = 2;
+      } catch (const FileFormatError& e) {
+        code = e.getWhat() == "Invalid or missing coordinate (line 5)" ? 0 : 3;
+      } catch (...) {
+        code = 4;  // std::bad_alloc: something was sized from the count
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(VerticesFiles, ReadRestoresTheCallersLocale) {
