@@ -19,26 +19,11 @@
 
 namespace {
 
-// The element product of T: bool is and, integers wrap.
-template <typename T>
-inline T product(T a, T b) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return a && b;
-  } else {
-    return wrapMul(a, b);
-  }
-}
-
-// One step of a running sum of products in T's own arithmetic: bool is
-// or-of-ands, integers wrap, floating types round each operation (the build
+// One step of a running sum of products in T's own arithmetic (the build
 // forbids contraction into a fused multiply-add).
 template <typename T>
 inline T addProduct(T sum, T a, T b) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return sum || (a && b);
-  } else {
-    return wrapAdd(sum, product(a, b));
-  }
+  return wrapAdd(sum, wrapMul(a, b));
 }
 
 }  // namespace
@@ -423,7 +408,7 @@ Matrix<T> Matrix<T>::pointwiseProduct(const Matrix<T>& m) const {
     const T* a = rows[i].data();
     const T* b = m.rows[i].data();
     T* c = r.rows[i].data();
-    for (int j = 0; j < size2; j++) c[j] = product(a[j], b[j]);
+    for (int j = 0; j < size2; j++) c[j] = wrapMul(a[j], b[j]);
   }
   return r;
 }
@@ -663,10 +648,7 @@ T Matrix<T>::snorm() const {
   T total = T(0);
   for (int i = 0; i < size1; i++) {
     const T s = rows[i].scalarProduct(rows[i]);
-    if constexpr (std::is_same_v<T, bool>)
-      total = total || s;
-    else
-      total = wrapAdd(total, s);
+    total = wrapAdd(total, s);
   }
   return total;
 }
@@ -768,7 +750,7 @@ Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
   for (int i = 0; i < n; i++) {
     const T x = (*this)[i];
     Vector<T>& row = m[i];
-    for (int j = 0; j < p; j++) row[j] = product(x, v[j]);
+    for (int j = 0; j < p; j++) row[j] = wrapMul(x, v[j]);
   }
   return m;
 }
@@ -819,29 +801,6 @@ template Matrix<long double> Vector<long double>::outerProduct(const Vector<long
 namespace {
 namespace decomposition {
 
-template <typename T>
-constexpr bool isBool = std::is_same_v<T, bool>;
-
-// Every intermediate is stored in T: integers wrap, bool is logical (sum is
-// or, difference exclusive or; products are the file's product and
-// addProduct). Members take these in with block-scope using-declarations,
-// which hide any file-level helper of the same name instead of clashing with it.
-template <typename T>
-inline T add(T a, T b) {
-  if constexpr (isBool<T>)
-    return a || b;
-  else
-    return wrapAdd(a, b);
-}
-
-template <typename T>
-inline T sub(T a, T b) {
-  if constexpr (isBool<T>)
-    return a != b;
-  else
-    return wrapSub(a, b);
-}
-
 // The float algorithms take a few named steps in double.
 template <typename T>
 using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
@@ -858,7 +817,6 @@ using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
 
 template <typename T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
     decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   assert(j1 > j2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
@@ -869,17 +827,16 @@ void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int
   for (int j = j1; j <= j2; j++) {
     T s = T(0);
     for (int k = 0; k < m; k++) s = addProduct(s, rows[i1 + k][j], v[k]);
-    const T sb = product(s, beta);
+    const T sb = wrapMul(s, beta);
     for (int k = 0; k < m; k++) {
       T& a = rows[i1 + k][j];
-      a = sub(a, product(v[k], sb));
+      a = wrapSub(a, wrapMul(v[k], sb));
     }
   }
 }
 
 template <typename T>
 void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
-  using decomposition::sub;
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(j2) - j1 + 1)
     raise<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)",
                      "Incompatible block and Householder vector dimensions");
@@ -889,8 +846,8 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, in
     T* a = rows[r].data() + j1;
     T s = T(0);
     for (int k = 0; k < m; k++) s = addProduct(s, a[k], v[k]);
-    const T sb = product(s, beta);
-    for (int k = 0; k < m; k++) a[k] = sub(a[k], product(v[k], sb));
+    const T sb = wrapMul(s, beta);
+    for (int k = 0; k < m; k++) a[k] = wrapSub(a[k], wrapMul(v[k], sb));
   }
 }
 
@@ -938,12 +895,12 @@ void Matrix<T>::givens(T& c, T& s, T a, T b) {
       const T tau = static_cast<T>(-ib / ia);
       const double t = static_cast<double>(tau);
       c = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
-      s = product(tau, c);
+      s = wrapMul(tau, c);
     } else {
       const T tau = static_cast<T>(-ia / ib);
       const double t = static_cast<double>(tau);
       s = static_cast<T>(1.0 / std::sqrt(1.0 + t * t));
-      c = product(s, tau);
+      c = wrapMul(s, tau);
     }
   } else {
     (void)c;
@@ -956,30 +913,26 @@ void Matrix<T>::givens(T& c, T& s, T a, T b) {
 
 template <typename T>
 void Matrix<T>::leftGivensRotate(const T& c, const T& s, int i, int k) {
-  using decomposition::add;
-  using decomposition::sub;
   assert(i >= 0 && i < size1 && k >= 0 && k < size1);
   T* ri = rows[i].data();
   T* rk = rows[k].data();
   for (int j = 0; j < size2; j++) {
     const T x = ri[j];
     const T y = rk[j];
-    ri[j] = sub(product(c, x), product(s, y));
-    rk[j] = add(product(s, x), product(c, y));
+    ri[j] = wrapSub(wrapMul(c, x), wrapMul(s, y));
+    rk[j] = wrapAdd(wrapMul(s, x), wrapMul(c, y));
   }
 }
 
 template <typename T>
 void Matrix<T>::rightGivensRotate(const T& c, const T& s, int i, int k) {
-  using decomposition::add;
-  using decomposition::sub;
   assert(i >= 0 && i < size2 && k >= 0 && k < size2);
   for (int r = 0; r < size1; r++) {
     T* row = rows[r].data();
     const T x = row[i];
     const T y = row[k];
-    row[i] = sub(product(c, x), product(s, y));
-    row[k] = add(product(s, x), product(c, y));
+    row[i] = wrapSub(wrapMul(c, x), wrapMul(s, y));
+    row[k] = wrapAdd(wrapMul(s, x), wrapMul(c, y));
   }
 }
 

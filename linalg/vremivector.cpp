@@ -30,41 +30,6 @@ constexpr bool isBool = std::is_same_v<T, bool>;
 template <typename T>
 constexpr bool isInteger = std::is_integral_v<T> && !isBool<T>;
 
-// Element arithmetic of the vector operations: logical for bool (or, exclusive
-// or, and), wrapping for the integers, IEEE for the floating types. The bool
-// forms use bitwise operators so that hot loops stay free of branches.
-template <typename T>
-inline T elementAdd(T a, T b) {
-  if constexpr (isBool<T>)
-    return a | b;
-  else
-    return wrapAdd(a, b);
-}
-
-template <typename T>
-inline T elementSub(T a, T b) {
-  if constexpr (isBool<T>)
-    return a ^ b;
-  else
-    return wrapSub(a, b);
-}
-
-template <typename T>
-inline T elementMul(T a, T b) {
-  if constexpr (isBool<T>)
-    return a & b;
-  else
-    return wrapMul(a, b);
-}
-
-template <typename T>
-inline T elementNeg(T a) {
-  if constexpr (isBool<T>)
-    return a;
-  else
-    return wrapNeg(a);
-}
-
 template <typename T>
 T* allocate(int n) {
   return n > 0 ? new T[n] : nullptr;
@@ -801,7 +766,7 @@ template <typename T>
 T Vector<T>::sum() const {
   if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
   T r = elements[0];
-  for (int i = 1; i < size; ++i) r = elementAdd(r, elements[i]);
+  for (int i = 1; i < size; ++i) r = wrapAdd(r, elements[i]);
   return r;
 }
 
@@ -809,21 +774,21 @@ template <typename T>
 T Vector<T>::prod() const {
   if (size <= 0) raise<SizeError>("T Vector<T>::prod() const", "This vector is empty.");
   T r = elements[0];
-  for (int i = 1; i < size; ++i) r = elementMul(r, elements[i]);
+  for (int i = 1; i < size; ++i) r = wrapMul(r, elements[i]);
   return r;
 }
 
 template <typename T>
 Vector<T> Vector<T>::csum() const {
   Vector result(size);
-  runningTotals(elements, result.elements, size, elementAdd<T>);
+  runningTotals(elements, result.elements, size, wrapAdd<T>);
   return result;
 }
 
 template <typename T>
 Vector<T> Vector<T>::cprod() const {
   Vector result(size);
-  runningTotals(elements, result.elements, size, elementMul<T>);
+  runningTotals(elements, result.elements, size, wrapMul<T>);
   return result;
 }
 
@@ -835,7 +800,7 @@ Vector<T> Vector<T>::diff(int k) const {
   if (k >= size) raise<SizeError>(where, "This vector does not contain enough elements");
   Vector result(size);
   const int m = size - k;
-  for (int i = 0; i < m; ++i) result.elements[i] = elementSub(elements[i + k], elements[i]);
+  for (int i = 0; i < m; ++i) result.elements[i] = wrapSub(elements[i + k], elements[i]);
   for (int i = m; i < size; ++i) result.elements[i] = T(0);
   return result;
 }
@@ -860,8 +825,8 @@ T Vector<T>::sse() const {
     const T m = mean();
     T s = T(0);
     for (int i = 0; i < size; ++i) {
-      const T d = elementSub(elements[i], m);
-      s = elementAdd(s, elementMul(d, d));
+      const T d = wrapSub(elements[i], m);
+      s = wrapAdd(s, wrapMul(d, d));
     }
     return s;
   }
@@ -958,7 +923,7 @@ bool Vector<T>::operator!=(const Vector& v) const {
 template <typename T>
 Vector<T> Vector<T>::operator-() const {
   Vector result(size);
-  for (int i = 0; i < size; ++i) result.elements[i] = elementNeg(elements[i]);
+  for (int i = 0; i < size; ++i) result.elements[i] = wrapNeg(elements[i]);
   return result;
 }
 
@@ -966,7 +931,7 @@ template <typename T>
 Vector<T> Vector<T>::operator+(const Vector& v) const {
   checkSizes(size, v.size, "Vector Vector<T>::operator+(const Vector&) const");
   Vector result(size);
-  for (int i = 0; i < size; ++i) result.elements[i] = elementAdd(elements[i], v.elements[i]);
+  for (int i = 0; i < size; ++i) result.elements[i] = wrapAdd(elements[i], v.elements[i]);
   return result;
 }
 
@@ -974,7 +939,7 @@ template <typename T>
 Vector<T> Vector<T>::operator-(const Vector& v) const {
   checkSizes(size, v.size, "Vector<T> Vector<T>::operator-(const Vector&) const");
   Vector result(size);
-  for (int i = 0; i < size; ++i) result.elements[i] = elementSub(elements[i], v.elements[i]);
+  for (int i = 0; i < size; ++i) result.elements[i] = wrapSub(elements[i], v.elements[i]);
   return result;
 }
 
@@ -992,20 +957,20 @@ template <typename T>
 Vector<T> Vector<T>::pointwiseProduct(const Vector& v) const {
   checkSizes(size, v.size, "Vector pointwiseProduct(const Vector&) const");
   Vector result(size);
-  for (int i = 0; i < size; ++i) result.elements[i] = elementMul(elements[i], v.elements[i]);
+  for (int i = 0; i < size; ++i) result.elements[i] = wrapMul(elements[i], v.elements[i]);
   return result;
 }
 
 template <typename T>
 void Vector<T>::operator+=(const Vector& v) {
   checkSizes(size, v.size, "void Vector<T>::operator+=(const Vector&)");
-  for (int i = 0; i < size; ++i) elements[i] = elementAdd(elements[i], v.elements[i]);
+  for (int i = 0; i < size; ++i) elements[i] = wrapAdd(elements[i], v.elements[i]);
 }
 
 template <typename T>
 void Vector<T>::operator-=(const Vector& v) {
   checkSizes(size, v.size, "void Vector<T>::operator-=(const Vector&)");
-  for (int i = 0; i < size; ++i) elements[i] = elementSub(elements[i], v.elements[i]);
+  for (int i = 0; i < size; ++i) elements[i] = wrapSub(elements[i], v.elements[i]);
 }
 
 template <typename T>
@@ -1018,17 +983,17 @@ void Vector<T>::operator/=(const Vector& v) {
 
 template <typename T>
 void Vector<T>::operator+=(T a) {
-  for (int i = 0; i < size; ++i) elements[i] = elementAdd(elements[i], a);
+  for (int i = 0; i < size; ++i) elements[i] = wrapAdd(elements[i], a);
 }
 
 template <typename T>
 void Vector<T>::operator-=(T a) {
-  for (int i = 0; i < size; ++i) elements[i] = elementSub(elements[i], a);
+  for (int i = 0; i < size; ++i) elements[i] = wrapSub(elements[i], a);
 }
 
 template <typename T>
 void Vector<T>::operator*=(T a) {
-  for (int i = 0; i < size; ++i) elements[i] = elementMul(elements[i], a);
+  for (int i = 0; i < size; ++i) elements[i] = wrapMul(elements[i], a);
 }
 
 template <typename T>
@@ -1075,7 +1040,7 @@ T Vector<T>::scalarProduct(const Vector& v) const {
   const T* x = elements;
   const T* y = v.elements;
   T sum = T(0);
-  for (int i = 0; i < size; ++i) sum = elementAdd(sum, elementMul(x[i], y[i]));
+  for (int i = 0; i < size; ++i) sum = wrapAdd(sum, wrapMul(x[i], y[i]));
   return sum;
 }
 
@@ -1086,9 +1051,9 @@ Vector<T> Vector<T>::vectorProduct(const Vector& v) const {
   const T* a = elements;
   const T* b = v.elements;
   Vector result(3);
-  result.elements[0] = elementSub(elementMul(a[1], b[2]), elementMul(a[2], b[1]));
-  result.elements[1] = elementSub(elementMul(a[2], b[0]), elementMul(a[0], b[2]));
-  result.elements[2] = elementSub(elementMul(a[0], b[1]), elementMul(a[1], b[0]));
+  result.elements[0] = wrapSub(wrapMul(a[1], b[2]), wrapMul(a[2], b[1]));
+  result.elements[1] = wrapSub(wrapMul(a[2], b[0]), wrapMul(a[0], b[2]));
+  result.elements[2] = wrapSub(wrapMul(a[0], b[1]), wrapMul(a[1], b[0]));
   return result;
 }
 
@@ -1131,8 +1096,8 @@ T Vector<T>::sdistance(const Vector& v) const {
   const T* y = v.elements;
   T sum = T(0);
   for (int i = 0; i < size; ++i) {
-    const T d = elementSub(y[i], x[i]);
-    sum = elementAdd(sum, elementMul(d, d));
+    const T d = wrapSub(y[i], x[i]);
+    sum = wrapAdd(sum, wrapMul(d, d));
   }
   return sum;
 }
@@ -1173,7 +1138,7 @@ T Vector<T>::manhattanDistance(const Vector& v) const {
       const T d = y[i] - x[i];
       magnitude = d > T(0) ? d : -d;
     }
-    sum = elementAdd(sum, magnitude);
+    sum = wrapAdd(sum, magnitude);
   }
   return sum;
 }
@@ -1250,17 +1215,17 @@ Vector<T> Vector<T>::corr(const Vector& w) const {
   const T* c = w.elements + h;  // c[d] weighs the sample d places after
   Vector result(n);
   for (int k = 0; k < n; ++k) {
-    T sum = elementMul(x[k], c[0]);
+    T sum = wrapMul(x[k], c[0]);
     // Each neighbour is tested, so vectors shorter than the kernel are safe.
     for (int d = 1; d <= h; ++d) {
       const bool before = d <= k;
       const bool after = d < n - k;
       if (before && after)
-        sum = elementAdd(sum, elementAdd(elementMul(x[k + d], c[d]), elementMul(x[k - d], c[-d])));
+        sum = wrapAdd(sum, wrapAdd(wrapMul(x[k + d], c[d]), wrapMul(x[k - d], c[-d])));
       else if (after)
-        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+        sum = wrapAdd(sum, wrapMul(x[k + d], c[d]));
       else if (before)
-        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
+        sum = wrapAdd(sum, wrapMul(x[k - d], c[-d]));
     }
     result.elements[k] = sum;
   }
@@ -1285,15 +1250,15 @@ Vector<T> Vector<T>::corr(const Vector& w, const Vector& mask) const {
       result.elements[k] = x[k];
       continue;
     }
-    T sum = elementMul(x[k], c[0]);
+    T sum = wrapMul(x[k], c[0]);
     for (int d = 1; d <= h; ++d) {
       const bool beforeInside = d <= k;
       const bool afterInside = d < n - k;
       const bool before = beforeInside && set(k - d);
       const bool after = afterInside && set(k + d);
       if (before && after) {
-        sum = elementAdd(sum, elementMul(x[k - d], c[-d]));
-        sum = elementAdd(sum, elementMul(x[k + d], c[d]));
+        sum = wrapAdd(sum, wrapMul(x[k - d], c[-d]));
+        sum = wrapAdd(sum, wrapMul(x[k + d], c[d]));
       } else if (before || after) {
         // The usable sample stands in for its partner. The order of the
         // operations differs with where the partner is, and the floating
@@ -1301,10 +1266,10 @@ Vector<T> Vector<T>::corr(const Vector& w, const Vector& mask) const {
         const T sample = before ? x[k - d] : x[k + d];
         const bool partnerInside = before ? afterInside : beforeInside;
         if (partnerInside) {
-          sum = elementAdd(sum, elementMul(sample, c[-d]));
-          sum = elementAdd(sum, elementMul(sample, c[d]));
+          sum = wrapAdd(sum, wrapMul(sample, c[-d]));
+          sum = wrapAdd(sum, wrapMul(sample, c[d]));
         } else {
-          sum = elementAdd(sum, elementMul(sample, elementAdd(c[-d], c[d])));
+          sum = wrapAdd(sum, wrapMul(sample, wrapAdd(c[-d], c[d])));
         }
       }
     }

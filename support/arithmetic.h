@@ -1,5 +1,7 @@
-// Integer arithmetic that wraps to the width of the element type without
-// undefined behaviour, the one checked integer division, and the one
+// Element arithmetic of the vector and matrix libraries: integers wrap to the
+// width of the element type without undefined behaviour, bool is logical (sum
+// or, difference exclusive or, product and, negation identity), floating
+// types follow IEEE; the one checked integer division, and the one
 // float-to-int conversion. Every vector, matrix and image operation whose
 // integer results wrap goes through these, so the sanitizers stay quiet.
 #ifndef CORVANE_SUPPORT_ARITHMETIC_H
@@ -25,7 +27,9 @@ constexpr bool isWrapping = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
 template <typename T>
 constexpr T wrapAdd(T a, T b) {
-  if constexpr (arithmetic_detail::isWrapping<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a | b;
+  } else if constexpr (arithmetic_detail::isWrapping<T>) {
     using W = arithmetic_detail::Wide<T>;
     return static_cast<T>(static_cast<W>(a) + static_cast<W>(b));
   } else {
@@ -35,7 +39,9 @@ constexpr T wrapAdd(T a, T b) {
 
 template <typename T>
 constexpr T wrapSub(T a, T b) {
-  if constexpr (arithmetic_detail::isWrapping<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a ^ b;
+  } else if constexpr (arithmetic_detail::isWrapping<T>) {
     using W = arithmetic_detail::Wide<T>;
     return static_cast<T>(static_cast<W>(a) - static_cast<W>(b));
   } else {
@@ -45,7 +51,9 @@ constexpr T wrapSub(T a, T b) {
 
 template <typename T>
 constexpr T wrapMul(T a, T b) {
-  if constexpr (arithmetic_detail::isWrapping<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a & b;
+  } else if constexpr (arithmetic_detail::isWrapping<T>) {
     using W = arithmetic_detail::Wide<T>;
     return static_cast<T>(static_cast<W>(a) * static_cast<W>(b));
   } else {
@@ -55,7 +63,9 @@ constexpr T wrapMul(T a, T b) {
 
 template <typename T>
 constexpr T wrapNeg(T a) {
-  if constexpr (arithmetic_detail::isWrapping<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return a;
+  } else if constexpr (arithmetic_detail::isWrapping<T>) {
     using W = arithmetic_detail::Wide<T>;
     return static_cast<T>(W(0) - static_cast<W>(a));
   } else {

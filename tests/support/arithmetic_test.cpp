@@ -20,6 +20,17 @@ TEST(Arithmetic, WrapsWithoutUndefinedBehaviour) {
   EXPECT_EQ(wrapAdd<unsigned int>(UINT_MAX, 2u), 1u);
 }
 
+TEST(Arithmetic, BoolIsLogical) {
+  for (bool a : {false, true})
+    for (bool b : {false, true}) {
+      EXPECT_EQ(wrapAdd(a, b), a || b);
+      EXPECT_EQ(wrapSub(a, b), a != b);
+      EXPECT_EQ(wrapMul(a, b), a && b);
+    }
+  EXPECT_EQ(wrapNeg(true), true);
+  EXPECT_EQ(wrapNeg(false), false);
+}
+
 TEST(Arithmetic, CheckedDivision) {
   EXPECT_EQ(checkedDiv<int>(INT_MIN, -1, "w"), INT_MIN);
   EXPECT_EQ(checkedDiv<char>(-128, -1, "w"), -128);
