@@ -532,53 +532,51 @@ std::int64_t wideVariance(const Vector<T>* rows, int n, int p, std::int64_t mean
 
 }  // namespace
 
+namespace {
+
+// One statistic of every row, in row order.
+template <typename T>
+Vector<T> perRow(const Matrix<T>& m, T (Vector<T>::*statistic)() const) {
+  Vector<T> r(m.getSize1());
+  for (int i = 0; i < m.getSize1(); i++) r[i] = (m[i].*statistic)();
+  return r;
+}
+
+}  // namespace
+
 template <typename T>
 Vector<T> Matrix<T>::min() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].min();
-  return r;
+  return perRow(*this, &Vector<T>::min);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::max() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].max();
-  return r;
+  return perRow(*this, &Vector<T>::max);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::sum() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].sum();
-  return r;
+  return perRow(*this, &Vector<T>::sum);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::mean() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].mean();
-  return r;
+  return perRow(*this, &Vector<T>::mean);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::var() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].var();
-  return r;
+  return perRow(*this, &Vector<T>::var);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::std() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].std();
-  return r;
+  return perRow(*this, &Vector<T>::std);
 }
 
 template <typename T>
 Vector<T> Matrix<T>::prod() const {
-  Vector<T> r(size1);
-  for (int i = 0; i < size1; i++) r[i] = rows[i].prod();
-  return r;
+  return perRow(*this, &Vector<T>::prod);
 }
 
 template <typename T>
