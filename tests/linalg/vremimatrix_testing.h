@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "linalg/vremimatrix.h"
+#include "linalg/vremisquarematrix.h"
 #include "tests/testing.h"
 
 namespace matrixtesting {
@@ -55,6 +56,12 @@ bool viewsOneBlock(const Matrix<T>& m) {
   for (int i = 0; i < m.getSize1(); i++)
     if (!m[i].isShallow() || m[i].data() != base + static_cast<long>(i) * m.getSize2()) return false;
   return true;
+}
+
+// A square matrix from literal rows.
+template <typename T>
+SquareMatrix<T> square(std::initializer_list<std::initializer_list<T>> init, bool contiguous = false) {
+  return SquareMatrix<T>(make<T>(init, contiguous));
 }
 
 }  // namespace matrixtesting

@@ -18,11 +18,6 @@ namespace {
 template <typename T>
 using Rows = std::vector<std::vector<T>>;
 
-template <typename T>
-SquareMatrix<T> square(std::initializer_list<std::initializer_list<T>> init, bool contiguous = false) {
-  return SquareMatrix<T>(make<T>(init, contiguous));
-}
-
 const char* const kLuWhere = "int SquareMatrix<T>::luDecomp(...)";
 const char* const kSingular = "This matrix is singular";
 

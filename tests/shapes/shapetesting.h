@@ -18,20 +18,16 @@
 #include "linalg/vremivector.h"
 #include "shapes/shape.h"
 #include "shapes/vertices.h"
+#include "tests/testing.h"
 
 namespace shapetesting {
 
 template <typename T>
 Vector<T> vec(std::initializer_list<T> values) {
-  return Vector<T>(std::vector<T>(values));
+  return make<T>(values);
 }
 
-template <typename T>
-std::vector<T> values(const Vector<T>& v) {
-  std::vector<T> out;
-  for (int i = 0; i < v.getSize(); ++i) out.push_back(v[i]);
-  return out;
-}
+using ::values;
 
 template <typename T>
 std::vector<int> indexesOf(const Vertices<T>& list) {
