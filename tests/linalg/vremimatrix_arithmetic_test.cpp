@@ -15,9 +15,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 // ------------------------------------------------------------ two matrices
 
 TEST(MatrixElementwise, DimensionsAreTestedFirstWithEachWhereText) {

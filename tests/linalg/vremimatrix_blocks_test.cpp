@@ -12,9 +12,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 Matrix<int> sample(bool contiguous = false) {
   return make<int>({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, contiguous);
 }

@@ -18,19 +18,6 @@ using namespace decomptesting;
 namespace {
 
 template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
-template <typename T>
-void expectNear(const Matrix<T>& m, const Rows<double>& expected, double tol) {
-  ASSERT_EQ(m.getSize1(), static_cast<int>(expected.size()));
-  for (int i = 0; i < m.getSize1(); i++) {
-    ASSERT_EQ(m.getSize2(), static_cast<int>(expected[i].size()));
-    for (int j = 0; j < m.getSize2(); j++)
-      EXPECT_NEAR(double(m[i][j]), expected[i][j], tol) << "element (" << i << ", " << j << ")";
-  }
-}
-
-template <typename T>
 class Bidiag : public ::testing::Test {};
 using FloatingTypes = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(Bidiag, FloatingTypes);

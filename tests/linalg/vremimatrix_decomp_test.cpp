@@ -18,9 +18,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 // ---------------------------------------------------------------- givens
 
 template <typename T>

@@ -12,9 +12,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 TEST(MatrixProduct, ShapesAndStorageMode) {
   for (bool contiguous : {true, false}) {
     const Matrix<int> a = make<int>({{1, 2, 3}, {4, 5, 6}}, contiguous);

@@ -13,9 +13,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 TEST(MatrixSortRows, RowsTravelWhole) {
   for (bool contiguous : {true, false}) {
     Matrix<int> m = make<int>({{0, 3, 30}, {1, 1, 10}, {2, 2, 20}}, contiguous);

@@ -19,9 +19,6 @@ using namespace decomptesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 using FloatingTypes = ::testing::Types<float, double, long double>;
 
 template <typename T>

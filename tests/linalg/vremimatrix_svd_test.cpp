@@ -21,9 +21,6 @@ using namespace decomptesting;
 namespace {
 
 template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
-template <typename T>
 Matrix<T> fromRows(const Rows<double>& r) {
   Matrix<T> m(static_cast<int>(r.size()), r.empty() ? 0 : static_cast<int>(r[0].size()));
   for (int i = 0; i < m.getSize1(); i++)

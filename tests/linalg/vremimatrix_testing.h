@@ -15,6 +15,21 @@
 
 namespace matrixtesting {
 
+// Expected matrices written as nested lists.
+template <typename T>
+using Rows = std::vector<std::vector<T>>;
+
+// Every element within tol of the expected one, compared in double.
+template <typename T>
+void expectNear(const Matrix<T>& m, const Rows<double>& expected, double tol) {
+  ASSERT_EQ(m.getSize1(), static_cast<int>(expected.size()));
+  for (int i = 0; i < m.getSize1(); i++) {
+    ASSERT_EQ(m.getSize2(), static_cast<int>(expected[i].size()));
+    for (int j = 0; j < m.getSize2(); j++)
+      EXPECT_NEAR(double(m[i][j]), expected[i][j], tol) << "element (" << i << ", " << j << ")";
+  }
+}
+
 template <typename T>
 Matrix<T> make(std::initializer_list<std::initializer_list<T>> init, bool contiguous = false) {
   const int n = static_cast<int>(init.size());

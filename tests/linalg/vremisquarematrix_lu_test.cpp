@@ -15,9 +15,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 const char* const kLuWhere = "int SquareMatrix<T>::luDecomp(...)";
 const char* const kSingular = "This matrix is singular";
 

@@ -15,9 +15,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 const char* const kSetSizeWhere = "void SquareMatrix<T>::setSize(const int, const int)";
 const char* const kDistinct = "Arguments n and p have distinct values.";
 

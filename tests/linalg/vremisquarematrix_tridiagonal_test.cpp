@@ -15,9 +15,6 @@ using namespace matrixtesting;
 
 namespace {
 
-template <typename T>
-using Rows = std::vector<std::vector<T>>;
-
 const char* const kSolveWhere = "void SquareMatrix<T>::tridiagSolve(...)";
 const char* const kInverseWhere = "void SquareMatrix<T>::tridiagInverse(...)";
 const char* const kCyclicWhere = "void SquareMatrix<T>::cyclicTridiagSolve(...)";
