@@ -6,6 +6,7 @@
 
 #include "support/filereaderror.h"
 #include "support/raise.h"
+#include "support/stringtools.h"
 
 FileInfo::FileInfo(const std::string& p) : path(p) {}
 
@@ -50,17 +51,7 @@ bool FileInfo::isAbsolutePath(const std::string& path) { return !path.empty() &&
 bool FileInfo::isRelativePath(const std::string& path) { return path.empty() || path[0] != '/'; }
 
 std::vector<std::string> FileInfo::tokenize(const std::string& path) {
-  std::vector<std::string> components;
-  std::string::size_type begin = path.find_first_not_of('/');
-  while (begin != std::string::npos) {
-    const std::string::size_type end = path.find('/', begin);
-    if (end == std::string::npos) {
-      components.push_back(path.substr(begin));
-      break;
-    }
-    components.push_back(path.substr(begin, end - begin));
-    begin = path.find_first_not_of('/', end);
-  }
+  std::vector<std::string> components = StringTools::tokenize(path, "/");
   simplifyPath(components);
   return components;
 }
