@@ -16,14 +16,6 @@ namespace {
 // The double nearest to pi.
 constexpr double kPi = 3.141592653589793;
 
-// log(n!) as a single-precision sum of logf(2) ... logf(n), ascending; the
-// factorial and the Poisson probability share it so that they agree.
-float logFactorialSum(int n) {
-  float sum = 0.0f;
-  for (long long i = 2; i <= n; ++i) sum += std::log(static_cast<float>(i));
-  return sum;
-}
-
 }  // namespace
 
 bool Maths::isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -36,7 +28,13 @@ int Maths::nextPowerOfTwo(int n) {
   return r;
 }
 
-float Maths::logFactorial(int n) { return logFactorialSum(n); }
+// A single-precision sum of logf(2) ... logf(n), ascending; the Poisson
+// probability takes its log(k!) from here so that the two agree.
+float Maths::logFactorial(int n) {
+  float sum = 0.0f;
+  for (long long i = 2; i <= n; ++i) sum += std::log(static_cast<float>(i));
+  return sum;
+}
 
 int Maths::factorial(int n) {
   // 12! is the largest factorial an int holds.
@@ -51,7 +49,7 @@ float Maths::pdfPoisson(float lambda, unsigned int k) {
   if (lambda == 0.0f && k == 0) return 1.0f;
   float a = std::log(lambda) * static_cast<float>(k) - lambda;
   const int signedK = static_cast<int>(k);
-  if (signedK > 1) a -= logFactorialSum(signedK);
+  if (signedK > 1) a -= logFactorial(signedK);
   return std::exp(a);
 }
 
