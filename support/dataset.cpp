@@ -241,6 +241,21 @@ std::unique_ptr<DataSet::Column> makeColumn(Kind k, int n) {
   return nullptr;
 }
 
+// A new column of n cells under name; if anything fails, names and columns
+// stay as they were (they must keep the same length).
+DataSet::Column& addColumn(std::vector<std::string>& names, std::vector<std::unique_ptr<DataSet::Column>>& columns,
+                           const std::string& name, Kind k, int n) {
+  auto column = makeColumn(k, n);
+  names.push_back(name);
+  try {
+    columns.push_back(std::move(column));
+  } catch (...) {
+    names.pop_back();
+    throw;
+  }
+  return *columns.back();
+}
+
 }  // namespace
 
 DataSet::DataSet() : rows(0), names(), columns(), separator('\t') {}
@@ -334,15 +349,7 @@ DataSet::Column& DataSet::columnFor(const std::string& name, const char* where) 
     if (!compatible<T>(c->kind)) incompatible(where, name);
     return *c;
   }
-  auto column = makeColumn(KindOf<T>::value, rows);
-  names.push_back(name);
-  try {
-    columns.push_back(std::move(column));
-  } catch (...) {
-    names.pop_back();
-    throw;
-  }
-  return *columns.back();
+  return addColumn(names, columns, name, KindOf<T>::value, rows);
 }
 
 void DataSet::growRows(int n) const {
@@ -485,11 +492,7 @@ void DataSet::append(const DataSet& other) {
   std::vector<Column*> targets;
   for (std::size_t j : carried) {
     Column* c = find(other.names[j]);
-    if (!c) {
-      names.push_back(other.names[j]);
-      columns.push_back(makeColumn(other.columns[j]->kind, rows));
-      c = columns.back().get();
-    }
+    if (!c) c = &addColumn(names, columns, other.names[j], other.columns[j]->kind, rows);
     targets.push_back(c);
   }
   growRows(a + n);
