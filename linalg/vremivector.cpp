@@ -764,7 +764,7 @@ inline T absoluteDeviation(T x, T m) {
 
 template <typename T>
 T Vector<T>::sum() const {
-  if (size <= 0) raise<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
+  if (size <= 0) refuseEmpty("T Vector<T>::sum() const");
   T r = elements[0];
   for (int i = 1; i < size; ++i) r = wrapAdd(r, elements[i]);
   return r;
@@ -772,7 +772,7 @@ T Vector<T>::sum() const {
 
 template <typename T>
 T Vector<T>::prod() const {
-  if (size <= 0) raise<SizeError>("T Vector<T>::prod() const", "This vector is empty.");
+  if (size <= 0) refuseEmpty("T Vector<T>::prod() const");
   T r = elements[0];
   for (int i = 1; i < size; ++i) r = wrapMul(r, elements[i]);
   return r;
@@ -1383,7 +1383,7 @@ void Vector<T>::householderVector(T& beta) {
     (void)beta;
     refuseForElementType<T>("void Vector<T>::houseHolderVector(...)");
   } else {
-    if (size <= 0) raise<SizeError>("void Vector<T>::householderVector(...)", "This vector is empty.");
+    if (size <= 0) refuseEmpty("void Vector<T>::householderVector(...)");
     if constexpr (isBool<T>)
       householderBool(elements, size, beta);
     else if constexpr (std::is_same_v<T, char>)
