@@ -20,15 +20,6 @@ namespace {
   throw error;
 }
 
-// Negation in T's arithmetic: integers wrap, bool stays as it is.
-template <typename T>
-T negated(T x) {
-  if constexpr (std::is_same_v<T, bool>)
-    return x;
-  else
-    return wrapNeg(x);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- class and sizing
@@ -251,7 +242,7 @@ template <typename T>
 bool SquareMatrix<T>::isAntiSymmetrical() const {
   for (int i = 1; i < this->size1; i++)
     for (int j = 0; j < i; j++)
-      if (!(this->rows[i][j] == negated(this->rows[j][i]))) return false;
+      if (!(this->rows[i][j] == wrapNeg(this->rows[j][i]))) return false;
   return true;
 }
 
