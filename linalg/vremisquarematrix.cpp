@@ -255,11 +255,7 @@ bool SquareMatrix<T>::isRHSystem() const {
   const Vector<T> c1 = n > 1 ? this->getColumn(1) : Vector<T>();
   const Vector<T> c2 = n > 2 ? this->getColumn(2) : Vector<T>();
   const Vector<T> w = c0.vectorProduct(c1);
-  const T s = c2.scalarProduct(w);
-  if constexpr (std::is_same_v<T, int>)
-    return static_cast<double>(s) >= 0.0;
-  else
-    return s >= T(0);
+  return c2.scalarProduct(w) >= T(0);
 }
 
 template <typename T>
