@@ -20,15 +20,6 @@ namespace {
   throw error;
 }
 
-// Negation in T's arithmetic: integers wrap, bool stays as it is.
-template <typename T>
-T negated(T x) {
-  if constexpr (std::is_same_v<T, bool>)
-    return x;
-  else
-    return wrapNeg(x);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- class and sizing
@@ -251,7 +242,7 @@ template <typename T>
 bool SquareMatrix<T>::isAntiSymmetrical() const {
   for (int i = 1; i < this->size1; i++)
     for (int j = 0; j < i; j++)
-      if (!(this->rows[i][j] == negated(this->rows[j][i]))) return false;
+      if (!(this->rows[i][j] == wrapNeg(this->rows[j][i]))) return false;
   return true;
 }
 
@@ -264,11 +255,7 @@ bool SquareMatrix<T>::isRHSystem() const {
   const Vector<T> c1 = n > 1 ? this->getColumn(1) : Vector<T>();
   const Vector<T> c2 = n > 2 ? this->getColumn(2) : Vector<T>();
   const Vector<T> w = c0.vectorProduct(c1);
-  const T s = c2.scalarProduct(w);
-  if constexpr (std::is_same_v<T, int>)
-    return static_cast<double>(s) >= 0.0;
-  else
-    return s >= T(0);
+  return c2.scalarProduct(w) >= T(0);
 }
 
 template <typename T>
