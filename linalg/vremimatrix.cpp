@@ -803,20 +803,13 @@ namespace decomposition {
 template <typename T>
 using Wider = std::conditional_t<std::is_same_v<T, float>, double, T>;
 
-// A size error that keeps the default what text of its class.
-[[noreturn]] void raiseSizeAt(const char* where) {
-  SizeError error;
-  error.setWhere(where);
-  throw error;
-}
-
 }  // namespace decomposition
 }  // namespace
 
 template <typename T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2) {
   if (static_cast<std::int64_t>(v.getSize()) != static_cast<std::int64_t>(i2) - i1 + 1)
-    decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+    raiseAt<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   assert(j1 > j2 || (i1 >= 0 && i2 < size1 && j1 >= 0 && j2 < size2));
   const int m = i2 - i1 + 1;
   // Column by column: the sum of a column is complete before any of its
@@ -853,14 +846,14 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta, int i1, in
 // give exactly their results, temporaries included.
 template <typename T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta) {
-  if (v.getSize() != size1) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+  if (v.getSize() != size1) raiseAt<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   const Vector<T> w = (transpose() * v) * beta;
   *this -= v.outerProduct(w);
 }
 
 template <typename T>
 void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
-  if (v.getSize() != size2) decomposition::raiseSizeAt("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
+  if (v.getSize() != size2) raiseAt<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
   const Vector<T> w = (*this * beta) * v;
   *this -= w.outerProduct(v);
 }

@@ -11,17 +11,6 @@
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
-namespace {
-
-// Raises a SizeError that keeps the class's default what text.
-[[noreturn]] void raiseSizeWhere(const char* where) {
-  SizeError error;
-  error.setWhere(where);
-  throw error;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- class and sizing
 
 template <typename T>
@@ -32,7 +21,7 @@ SquareMatrix<T>::SquareMatrix(int n) : Matrix<T>(n, n, false) {}
 
 template <typename T>
 SquareMatrix<T>::SquareMatrix(const Matrix<T>& m) : Matrix<T>() {
-  if (m.getSize1() != m.getSize2()) raiseSizeWhere("SquareMatrix<T>::SquareMatrix(const Matrix<T>&)");
+  if (m.getSize1() != m.getSize2()) raiseAt<SizeError>("SquareMatrix<T>::SquareMatrix(const Matrix<T>&)");
   const int n = m.getSize1();
   SquareMatrix<T>::setSize(n, n, m.isOwner());
   for (int i = 0; i < n; i++) this->rows[i] = m[i];
@@ -140,7 +129,7 @@ void SquareMatrix<T>::setDiagonal(T x) {
 template <typename T>
 void SquareMatrix<T>::setDiagonal(const Vector<T>& d) {
   const int n = this->size1;
-  if (d.getSize() != n) raiseSizeWhere("void SquareMatrix<T>::setDiagonal(const Vector<T>&)");
+  if (d.getSize() != n) raiseAt<SizeError>("void SquareMatrix<T>::setDiagonal(const Vector<T>&)");
   this->fill(T(0));
   for (int i = 0; i < n; i++) this->rows[i][i] = d[i];
 }
@@ -149,7 +138,7 @@ template <typename T>
 void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>& d, const Vector<T>& e) {
   const int n = this->size1;
   if (d.getSize() != n || e.getSize() != n - 1)
-    raiseSizeWhere("void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>&, const Vector<T>&)");
+    raiseAt<SizeError>("void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>&, const Vector<T>&)");
   this->fill(T(0));
   for (int i = 0; i < n; i++) this->rows[i][i] = d[i];
   for (int i = 0; i < n - 1; i++) this->rows[i][i + 1] = e[i];
@@ -159,7 +148,7 @@ template <typename T>
 void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>& d, const Vector<T>& e) {
   const int n = this->size1;
   if (d.getSize() != n || e.getSize() != n - 1)
-    raiseSizeWhere("void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>&, const Vector<T>&)");
+    raiseAt<SizeError>("void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>&, const Vector<T>&)");
   this->fill(T(0));
   for (int i = 0; i < n; i++) this->rows[i][i] = d[i];
   for (int i = 0; i < n - 1; i++) this->rows[i + 1][i] = e[i];
@@ -435,7 +424,7 @@ template <typename T>
 void SquareMatrix<T>::setTridiagonal(const Vector<T>& diagonal, const Vector<T>& upper, const Vector<T>& lower) {
   const int n = this->size1;
   if (n <= 0 || diagonal.getSize() != n || upper.getSize() != n - 1 || lower.getSize() != n - 1)
-    raiseSizeWhere("void SquareMatrix<T>::setTridiagonal(...)");
+    raiseAt<SizeError>("void SquareMatrix<T>::setTridiagonal(...)");
   this->fill(T(0));
   Vector<T>* m = this->rows;
   for (int i = 0; i < n - 1; i++) {

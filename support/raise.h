@@ -13,6 +13,14 @@ template <typename E>
   throw error;
 }
 
+// An error that keeps its class's default what text.
+template <typename E>
+[[noreturn]] void raiseAt(const std::string& where) {
+  E error;
+  error.setWhere(where);
+  throw error;
+}
+
 // For the file error classes.
 template <typename E>
 [[noreturn]] void raiseFile(const std::string& where, const std::string& what, const std::string& filename) {
