@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "support/filewriteerror.h"
+#include "support/raise.h"
 
 ShapeTextWriter::ShapeTextWriter(std::ostream& stream, const std::string& w)
     : out(stream),
@@ -48,10 +49,8 @@ void ShapeTextWriter::restore() {
 
 void ShapeTextWriter::failed() {
   restore();
-  FileWriteError error;
-  error.setWhere(where);
   // The default what text stays: "Undocumented file write error".
-  throw error;
+  raiseAt<FileWriteError>(where);
 }
 
 void ShapeTextWriter::writeItem(int value) {
