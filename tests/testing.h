@@ -36,4 +36,18 @@ void expectError(const std::function<void()>& call, const std::string& where, co
   }
 }
 
+// The same for the file error classes, with the file name the error names.
+template <typename E>
+void expectError(const std::function<void()>& call, const std::string& where, const std::string& what,
+                 const std::string& filename) {
+  try {
+    call();
+    ADD_FAILURE() << "no error raised, expected \"" << what << "\" from " << where << " for " << filename;
+  } catch (const E& e) {
+    EXPECT_EQ(e.getWhere(), where);
+    EXPECT_EQ(e.getWhat(), what);
+    EXPECT_EQ(e.getFilename(), filename);
+  }
+}
+
 #endif

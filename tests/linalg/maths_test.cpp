@@ -148,4 +148,8 @@ TEST(MathsRound, VectorsElementByElement) {
   EXPECT_EQ(Maths::fround(empty, 0.5L).data(), nullptr);
 }
 
+TEST(Maths, SqrOfDouble) {
+  EXPECT_EQ(Maths::sqr<double>(3), 9.0);
+}
+
 }  // namespace

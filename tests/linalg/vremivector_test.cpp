@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "support/sizeerror.h"
+#include "support/typeerror.h"
 #include "support/usageerror.h"
 #include "tests/testing.h"
 
@@ -299,6 +301,44 @@ TEST(VectorStream, Format) {
   EXPECT_EQ(text([](std::ostream& o) { o << make<unsigned char>({65}) << make<char>({-3}); }), "65-3");
   EXPECT_EQ(text([](std::ostream& o) { o << std::boolalpha << make<bool>({true, false}); }), "true false");
   EXPECT_EQ(text([](std::ostream& o) { o << std::setw(3) << std::left << make<short>({7, 8}) << '|'; }), "7   8  |");
+}
+
+TEST(VectorTexts, SizeEmptyShallowAndTypeRefusals) {
+  const std::string sizes = "The two vectors have different sizes";
+  const std::string empty = "This vector is empty.";
+  const std::string noInt = "Method not available for type 'int'";
+  Vector<double> two = make<double>({1, 2});
+  const Vector<double> three = make<double>({1, 2, 3});
+  const Vector<double> none;
+  expectError<SizeError>([&] { two - three; }, "Vector<T> Vector<T>::operator-(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two + three; }, "Vector Vector<T>::operator+(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two += three; }, "void Vector<T>::operator+=(const Vector&)", sizes);
+  expectError<SizeError>([&] { two -= three; }, "void Vector<T>::operator-=(const Vector&)", sizes);
+  expectError<SizeError>([&] { two.scalarProduct(three); }, "T Vector<T>::scalarProduct(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two.sdistance(three); }, "T Vector<T>::sdistance(const Vector&) const", sizes);
+  expectError<SizeError>([&] { none.min(); }, "T Vector<T>::min() const", empty);
+  expectError<SizeError>([&] { none.max(); }, "T Vector<T>::max() const", empty);
+  expectError<SizeError>([&] { none.maxPos(); }, "int Vector<T>::maxPos() const", empty);
+  expectError<SizeError>([&] { none.mean(); }, "T Vector<T>::mean() const", empty);
+  Vector<double> view(2, two.data());
+  expectError<UsageError>([&] { view.setSize(3); }, "void Vector<T>::setSize(const int,T*)",
+                          "This is a shallow vector, cannot be resized without data");
+
+  Vector<int> ints = make<int>({3, 4});
+  expectError<TypeError>([&] { ints.distance(ints); }, "int Vector<int>::distance(const Vector&) const", noInt);
+  expectError<TypeError>([&] { ints.norm(); }, "int Vector<int>::norm() const", noInt);
+  expectError<TypeError>([&] { ints.normalize(); }, "void Vector<int>::normalize()", noInt);
+  expectError<TypeError>([&] { ints.mean(); }, "int Vector<int>::mean()", noInt);
+}
+
+TEST(VectorTexts, SumsStartFromTheFirstElementAndTiesKeepTheFirstPosition) {
+  EXPECT_EQ(make<float>({1e8f, 1, -1e8f}).scalarProduct(make<float>({1, 1, 1})), 0.0f);
+  EXPECT_EQ(make<double>({1, 3, 3}).maxPos(), 1);
+  EXPECT_EQ(Vector<float>::epsilon(), 1e-6f);
+  EXPECT_EQ(Vector<int>::epsilon(), 0);
+  Vector<double> zero = make<double>({0, 0});
+  zero.normalize();
+  EXPECT_EQ(zero[0], 0.0);
 }
 
 }  // namespace

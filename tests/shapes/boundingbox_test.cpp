@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shapes/boundingbox.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "support/valueerror.h"

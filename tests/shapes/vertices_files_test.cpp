@@ -13,16 +13,15 @@
 #include <string>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
 #include "support/fileformaterror.h"
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
+#include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;
 using shapetesting::ProbeShape;
-using shapetesting::slurp;
-using shapetesting::TempDir;
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -380,7 +379,7 @@ TEST(ShapeFiles, SaveCompletesTheExtension) {
   } cases[] = {{"v.VX", "v.VX.vx"}, {"a.txt", "a.txt.vx"}, {"a.vx", "a.vx"}, {"plain", "plain.vx"}};
   for (const auto& c : cases) {
     list.save(dir.path(c.given), false);
-    EXPECT_EQ(slurp(dir.path(c.written)), "# 6\n# 2\n# 2\n0 0\n1 10\n") << c.given;
+    EXPECT_EQ(TempDir::read(dir.path(c.written)), "# 6\n# 2\n# 2\n0 0\n1 10\n") << c.given;
   }
   ProbeShape<float> probe;
   const struct {
@@ -391,15 +390,15 @@ TEST(ShapeFiles, SaveCompletesTheExtension) {
   for (const auto& k : kinds) {
     probe.type = static_cast<ShapeType>(k.code);
     probe.save(dir.path("k"), true);
-    EXPECT_EQ(slurp(dir.path(k.written)), "probe\n") << k.code;
+    EXPECT_EQ(TempDir::read(dir.path(k.written)), "probe\n") << k.code;
   }
 }
 
 TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
   TempDir dir;
   Vertices<int> list = numbered<int>(1, 1);
-  const std::string file = dir.write("e.vx", "keep");
-  const std::string locked = dir.write("locked.vx", "keep");
+  const std::string file = dir.file("e.vx", "keep");
+  const std::string locked = dir.file("locked.vx", "keep");
   chmod(locked.c_str(), 0);
   std::filesystem::create_directory(dir.path("d.vx"));
   for (const std::string& name : {file, locked, dir.path("d.vx")}) {
@@ -412,9 +411,9 @@ TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
       EXPECT_EQ(e.getFilename(), name);
     }
   }
-  EXPECT_EQ(slurp(file), "keep");
+  EXPECT_EQ(TempDir::read(file), "keep");
   list.save(file, true);
-  EXPECT_EQ(slurp(file), "# 6\n# 1\n# 1\n0\n");
+  EXPECT_EQ(TempDir::read(file), "# 6\n# 1\n# 1\n0\n");
 
   // A writer's refusal leaves even an overwritable file intact.
   Vertices<int> odd = numbered<int>(2, 1);
@@ -426,7 +425,7 @@ TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
     EXPECT_EQ(e.getWhat(), "Vertex dimension differs from the space dimension");
     EXPECT_EQ(e.getFilename(), file);
   }
-  EXPECT_EQ(slurp(file), "# 6\n# 1\n# 1\n0\n");
+  EXPECT_EQ(TempDir::read(file), "# 6\n# 1\n# 1\n0\n");
 
   try {
     list.save(dir.path("no/such/dir/x"), true);
@@ -446,7 +445,7 @@ TEST(ShapeFiles, LoadAndSaveRoundTripUnderAForeignGlobalLocale) {
   list.save(dir.path("p"), false);
   Vertices<double> back(dir.path("p.vx"));
   std::locale::global(previous);
-  EXPECT_EQ(slurp(dir.path("p.vx")), "# 6\n# 2\n# 1\n1234.5 -0.25\n");
+  EXPECT_EQ(TempDir::read(dir.path("p.vx")), "# 6\n# 2\n# 1\n1234.5 -0.25\n");
   EXPECT_EQ(values(back[0]), (std::vector<double>{1234.5, -0.25}));
 }
 
@@ -460,9 +459,9 @@ TEST(ShapeFiles, LoadReportsThePathAndLeavesTheShapeUnchanged) {
   } cases[] = {
       {dir.path("missing.vx"), false, "Cannot open file for reading"},
       {dir.path("adir"), false, "Cannot open file for reading"},
-      {dir.write("empty.vx", ""), true, "Invalid shape header (line 1)"},
-      {dir.write("short.vx", "# 6\n# 2\n# 2\n0.5 1\n2\n"), true, "Invalid or missing coordinate (line 6)"},
-      {dir.write("huge.vx", "# 6\n# 2\n# 2000000000\n1 2\n"), true, "Invalid or missing coordinate (line 5)"},
+      {dir.file("empty.vx", ""), true, "Invalid shape header (line 1)"},
+      {dir.file("short.vx", "# 6\n# 2\n# 2\n0.5 1\n2\n"), true, "Invalid or missing coordinate (line 6)"},
+      {dir.file("huge.vx", "# 6\n# 2\n# 2000000000\n1 2\n"), true, "Invalid or missing coordinate (line 5)"},
   };
   for (const auto& c : cases) {
     Vertices<float> list = numbered<float>(2, 3);
@@ -487,7 +486,7 @@ TEST(ShapeFiles, LoadReportsThePathAndLeavesTheShapeUnchanged) {
 
 TEST(ShapeFiles, LoadIgnoresTrailingContent) {
   TempDir dir;
-  const std::string path = dir.write("t.vx", "# 6\n# 2\n# 1\n1 2\nwhatever follows\n");
+  const std::string path = dir.file("t.vx", "# 6\n# 2\n# 1\n1 2\nwhatever follows\n");
   Vertices<int> list(path);
   EXPECT_EQ(values(list[0]), (std::vector<int>{1, 2}));
   EXPECT_EQ(list.getName(), "");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 #include "support/fileformaterror.h"
 
 using shapetesting::indexesOf;

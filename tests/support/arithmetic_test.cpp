@@ -65,4 +65,37 @@ TEST(Arithmetic, FloatToInt) {
   EXPECT_EQ(floatToInt(std::nanf("")), 0);
 }
 
+TEST(Arithmetic, ConvertNumber) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // Floating to int and to long saturates; to unsigned char it keeps the low
+  // bits of the int result.
+  const struct {
+    double in;
+    int toInt;
+    long toLong;
+    unsigned char toByte;
+  } floats[] = {{std::nan(""), 0, 0, 0},
+                {-2.9, -2, -2, 254},
+                {300.7, 300, 300, 44},
+                {1e10, INT_MAX, 10000000000L, 255},
+                {-inf, INT_MIN, LONG_MIN, 0},
+                {inf, INT_MAX, LONG_MAX, 255}};
+  for (const auto& c : floats) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(convertNumber<int>(c.in), c.toInt);
+    EXPECT_EQ(convertNumber<int>(static_cast<long double>(c.in)), c.toInt);
+    EXPECT_EQ(convertNumber<long>(c.in), c.toLong);
+    EXPECT_EQ(convertNumber<unsigned char>(static_cast<float>(c.in)), c.toByte);
+  }
+  EXPECT_EQ(convertNumber<int>(LONG_MAX), INT_MAX);
+  EXPECT_EQ(convertNumber<int>(LONG_MIN), INT_MIN);
+  EXPECT_EQ(convertNumber<int>(-5L), -5);
+  EXPECT_EQ(convertNumber<int>(UINT_MAX), -1);
+  EXPECT_EQ(convertNumber<unsigned char>(-1), 255);
+  EXPECT_EQ(convertNumber<unsigned char>(0x1234u), 0x34);
+  EXPECT_EQ(convertNumber<float>(16777217), 16777216.0f);
+  EXPECT_EQ(convertNumber<double>(0.1f), static_cast<double>(0.1f));
+  EXPECT_TRUE(std::isnan(convertNumber<float>(std::nanl(""))));
+}
+
 }  // namespace

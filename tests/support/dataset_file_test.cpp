@@ -16,7 +16,7 @@
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
 #include "support/nameerror.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -161,6 +161,13 @@ TEST_F(FileInfoFiles, RelativePathOfMissingNameRaises) {
       EXPECT_EQ(e.getFilename(), c.failing);
     }
   }
+}
+
+TEST(FileInfo, BaseAndSuffixOfDottedNames) {
+  EXPECT_EQ(FileInfo::baseName("dir/a.b.vx"), "a.b");
+  EXPECT_EQ(FileInfo::baseName("dir/plain"), "plain");
+  EXPECT_EQ(FileInfo::suffixName("dir/a.b.vx"), "vx");
+  EXPECT_EQ(FileInfo::suffixName("d.x/plain"), "");
 }
 
 }  // namespace
