@@ -16,17 +16,6 @@
 
 namespace {
 
-template <typename Call>
-void expectUsageError(Call call, const std::string& where, const std::string& what) {
-  try {
-    call();
-    ADD_FAILURE() << "no UsageError";
-  } catch (const UsageError& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-  }
-}
-
 const char* const kSetSizeWhere = "void Vector<T>::setSize(const int,T*)";
 const char* const kShallowResize = "This is a shallow vector, cannot be resized without data";
 
@@ -86,7 +75,7 @@ TYPED_TEST(VectorCore, SetSizeRules) {
 
   v.setSize(5, nullptr);
   EXPECT_EQ(v.data(), storage);
-  expectUsageError([&] { v.setSize(6, nullptr); }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { v.setSize(6, nullptr); }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(v.getSize(), 5);
   EXPECT_EQ(v.data(), storage);
 
@@ -115,7 +104,7 @@ TYPED_TEST(VectorCore, ViewingOwnStorageIsRefused) {
   v.fill(T(1));
   T* own = v.data();
   for (int offset : {0, 3}) {
-    expectUsageError([&] { v.setSize(2, own + offset); }, kSetSizeWhere, "Cannot view the vector's own storage");
+    expectError<UsageError>([&] { v.setSize(2, own + offset); }, kSetSizeWhere, "Cannot view the vector's own storage");
     EXPECT_FALSE(v.isShallow());
     EXPECT_EQ(v.data(), own);
     EXPECT_EQ(v.getSize(), 4);
@@ -135,7 +124,7 @@ TYPED_TEST(VectorCore, AssignmentKeepsShallowState) {
 
   Vector<T> four(4);
   four.setZeros();
-  expectUsageError([&] { view = four; }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { view = four; }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(view.getSize(), 3);
   EXPECT_EQ(storage[1], T(1));
 
@@ -176,9 +165,9 @@ TYPED_TEST(VectorCore, Swap) {
   EXPECT_EQ(storage[0], T(1));
 
   Vector<T> four(4);
-  expectUsageError([&] { view.swap(four); }, "void Vector<T>::swap(Vector&)",
+  expectError<UsageError>([&] { view.swap(four); }, "void Vector<T>::swap(Vector&)",
                    "Vector size differ and at least one of them is shallow");
-  expectUsageError([&] { four.swap(view); }, "void Vector<T>::swap(Vector&)",
+  expectError<UsageError>([&] { four.swap(view); }, "void Vector<T>::swap(Vector&)",
                    "Vector size differ and at least one of them is shallow");
   EXPECT_EQ(view.data(), storage);
   EXPECT_EQ(four.getSize(), 4);
@@ -190,7 +179,7 @@ TYPED_TEST(VectorCore, SizedFillsGoThroughSetSize) {
   Vector<T> view(4, storage);
   view.setZeros(4);
   EXPECT_EQ(storage[3], T(0));
-  expectUsageError([&] { view.setOnes(5); }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { view.setOnes(5); }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(storage[0], T(0));
 
   Vector<T> v;

@@ -201,14 +201,7 @@ void checkMalformed(const Malformed& c) {
     EXPECT_NO_THROW(list.read(in));
     return;
   }
-  try {
-    list.read(in);
-    ADD_FAILURE() << "accepted";
-  } catch (const FileFormatError& e) {
-    EXPECT_EQ(e.getWhere(), kReadWhere);
-    EXPECT_EQ(e.getWhat(), c.what);
-    EXPECT_EQ(e.getFilename(), "");
-  }
+  expectError<FileFormatError>([&] { list.read(in); }, kReadWhere, c.what, "");
   EXPECT_EQ(list.getServer(), before);
   EXPECT_EQ(indexesOf(list), (std::vector<int>{0, 1, 2}));
 }
@@ -334,14 +327,7 @@ TEST(VerticesFiles, WriterFailures) {
   Vertices<double> list = numbered<double>(2, 2);
   std::ostringstream failed;
   failed.setstate(std::ios_base::failbit);
-  try {
-    list.write(failed);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhere(), kWriteWhere);
-    EXPECT_EQ(e.getWhat(), "Undocumented file write error");
-    EXPECT_EQ(e.getFilename(), "");
-  }
+  expectError<FileWriteError>([&] { list.write(failed); }, kWriteWhere, "Undocumented file write error", "");
   EXPECT_EQ(failed.exceptions(), std::ios_base::goodbit);
 
   // Vertices of the wrong size are refused before any byte.
@@ -351,13 +337,8 @@ TEST(VerticesFiles, WriterFailures) {
   serverless.setSize(1, false);
   for (const Vertices<double>* bad : {&odd, &serverless}) {
     std::ostringstream out;
-    try {
-      bad->write(out);
-      ADD_FAILURE() << "no FileWriteError";
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhere(), kWriteWhere);
-      EXPECT_EQ(e.getWhat(), "Vertex dimension differs from the space dimension");
-    }
+    expectError<FileWriteError>([&] { bad->write(out); }, kWriteWhere,
+                                "Vertex dimension differs from the space dimension", "");
     EXPECT_EQ(out.str(), "");
   }
 }
@@ -402,14 +383,7 @@ TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
   chmod(locked.c_str(), 0);
   std::filesystem::create_directory(dir.path("d.vx"));
   for (const std::string& name : {file, locked, dir.path("d.vx")}) {
-    try {
-      list.save(name, false);
-      ADD_FAILURE() << "no FileWriteError for " << name;
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhere(), kSaveWhere);
-      EXPECT_EQ(e.getWhat(), "File already exists");
-      EXPECT_EQ(e.getFilename(), name);
-    }
+    expectError<FileWriteError>([&] { list.save(name, false); }, kSaveWhere, "File already exists", name);
   }
   EXPECT_EQ(TempDir::read(file), "keep");
   list.save(file, true);
@@ -418,22 +392,12 @@ TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
   // A writer's refusal leaves even an overwritable file intact.
   Vertices<int> odd = numbered<int>(2, 1);
   odd[0].setSize(1);
-  try {
-    odd.save(dir.path("e"), true);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhat(), "Vertex dimension differs from the space dimension");
-    EXPECT_EQ(e.getFilename(), file);
-  }
+  expectError<FileWriteError>([&] { odd.save(dir.path("e"), true); }, kWriteWhere,
+                              "Vertex dimension differs from the space dimension", file);
   EXPECT_EQ(TempDir::read(file), "# 6\n# 1\n# 1\n0\n");
 
-  try {
-    list.save(dir.path("no/such/dir/x"), true);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhat(), "Undocumented file write error");
-    EXPECT_EQ(e.getFilename(), dir.path("no/such/dir/x.vx"));
-  }
+  expectError<FileWriteError>([&] { list.save(dir.path("no/such/dir/x"), true); }, kSaveWhere,
+                              "Undocumented file write error", dir.path("no/such/dir/x.vx"));
 }
 
 TEST(ShapeFiles, LoadAndSaveRoundTripUnderAForeignGlobalLocale) {
@@ -467,16 +431,12 @@ TEST(ShapeFiles, LoadReportsThePathAndLeavesTheShapeUnchanged) {
     Vertices<float> list = numbered<float>(2, 3);
     list.setName("kept");
     VertexServer<float>* before = list.getServer();
-    try {
-      list.load(c.path);
-      ADD_FAILURE() << "accepted " << c.path;
-    } catch (const FileError& e) {
-      EXPECT_EQ(dynamic_cast<const FileFormatError*>(&e) != nullptr, c.format) << c.path;
-      EXPECT_EQ(dynamic_cast<const FileReadError*>(&e) != nullptr, !c.format) << c.path;
-      EXPECT_EQ(e.getWhere(), c.format ? kReadWhere : "Shape<T>::load(const string&)");
-      EXPECT_EQ(e.getWhat(), c.what);
-      EXPECT_EQ(e.getFilename(), c.path);
-    }
+    SCOPED_TRACE(c.path);
+    const auto load = [&] { list.load(c.path); };
+    if (c.format)
+      expectError<FileFormatError>(load, kReadWhere, c.what, c.path);
+    else
+      expectError<FileReadError>(load, "Shape<T>::load(const string&)", c.what, c.path);
     EXPECT_EQ(list.getServer(), before);
     EXPECT_EQ(list.getNumVertices(), 3);
     EXPECT_EQ(list.getName(), "kept");

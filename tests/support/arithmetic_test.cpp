@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "support/arithmetic.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -38,15 +39,8 @@ TEST(Arithmetic, CheckedDivision) {
   EXPECT_EQ(checkedDiv<bool>(true, true, "w"), true);
   EXPECT_EQ(checkedMod<int>(INT_MIN, -1, "w"), 0);
   for (auto divide : {+[] { checkedDiv<int>(1, 0, "int f()"); }, +[] { checkedDiv<bool>(true, false, "int f()"); },
-                      +[] { checkedDiv<unsigned char>(1, 0, "int f()"); }, +[] { checkedMod<short>(1, 0, "int f()"); }}) {
-    try {
-      divide();
-      ADD_FAILURE() << "no error";
-    } catch (const MathError& e) {
-      EXPECT_EQ(e.getWhat(), "Division by zero");
-      EXPECT_EQ(e.getWhere(), "int f()");
-    }
-  }
+                      +[] { checkedDiv<unsigned char>(1, 0, "int f()"); }, +[] { checkedMod<short>(1, 0, "int f()"); }})
+    expectError<MathError>(divide, "int f()", "Division by zero");
   EXPECT_TRUE(std::isinf(checkedDiv(1.0f, 0.0f, "w")));
 }
 
