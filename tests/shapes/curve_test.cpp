@@ -9,10 +9,11 @@
 #include "shapes/curve.h"
 #include "shapes/edge.h"
 #include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;
-using shapetesting::TempDir;
+
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -243,7 +244,7 @@ TEST(Curve, FilesKeepTheFlag) {
     curve[1][1] = 3.25f;
     const std::string path = dir.path(open ? "open" : "closed");
     curve.save(path, false);
-    EXPECT_EQ(shapetesting::slurp(path + ".cv"), std::string(open ? "# 1" : "# 0") + "\n# 2\n# 2\n0.5 1\n2 3.25\n");
+    EXPECT_EQ(TempDir::read(path + ".cv"), std::string(open ? "# 1" : "# 0") + "\n# 2\n# 2\n0.5 1\n2 3.25\n");
     Curve<float> back(path + ".cv");
     EXPECT_EQ(back.isOpen(), open);
     EXPECT_EQ(values(back[1]), (std::vector<float>{2, 3.25f}));

@@ -11,10 +11,11 @@
 #include "support/usageerror.h"
 #include "support/valueerror.h"
 #include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;
-using shapetesting::TempDir;
+
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -174,7 +175,7 @@ TEST(CurveStack, Files) {
     EXPECT_EQ(back.isOpen(), open);
     EXPECT_EQ(back.getLastCurve().isOpen(), open);
     EXPECT_EQ(values(back[1][1]), (std::vector<float>{3, 0.5f}));
-    EXPECT_EQ(shapetesting::slurp(path + ".cs").substr(0, 4), open ? "# 3\n" : "# 2\n");
+    EXPECT_EQ(TempDir::read(path + ".cs").substr(0, 4), open ? "# 3\n" : "# 2\n");
   }
 }
 

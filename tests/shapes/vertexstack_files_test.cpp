@@ -12,10 +12,11 @@
 #include "support/fileformaterror.h"
 #include "support/filewriteerror.h"
 #include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;
-using shapetesting::TempDir;
+
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -114,12 +115,12 @@ TEST(VertexStackFiles, SavedAndLoadedByPath) {
   VertexStack<double> stack(2, 2, 2, 0, 0);
   for (int k = 0; k < 4; ++k) stack[k / 2][k % 2] = vec<double>({double(k), 0.5});
   stack.save(dir.path("s"), false);
-  EXPECT_EQ(shapetesting::slurp(dir.path("s.vs")), written(stack));
+  EXPECT_EQ(TempDir::read(dir.path("s.vs")), written(stack));
   VertexStack<double> loaded(dir.path("s.vs"));
   EXPECT_EQ(written(loaded), written(stack));
   EXPECT_THROW(stack.save(dir.path("s.vs"), false), FileWriteError);
   try {
-    VertexStack<double> broken(dir.write("b.vs", "# 7\n# 2\n# 1\n\n\n# 2\n1 2\n"));
+    VertexStack<double> broken(dir.file("b.vs", "# 7\n# 2\n# 1\n\n\n# 2\n1 2\n"));
     ADD_FAILURE() << "accepted";
   } catch (const FileFormatError& e) {
     EXPECT_EQ(e.getFilename(), dir.path("b.vs"));
