@@ -2,18 +2,12 @@
 
 #include <cmath>
 
-PixelCalibration::PixelCalibration() {
-  clear();
-}
+PixelCalibration::PixelCalibration() { clear(); }
 
 void PixelCalibration::clear() {
-  pixelWidth = 1.0f;
-  pixelHeight = 1.0f;
-  aspectRatio = 1.0f;
-  pixelWidthUndefined = true;
-  pixelHeightUndefined = true;
-  aspectRatioUndefined = true;
-  lengthUnit = LengthUnit();
+  pixelWidth = pixelHeight = aspectRatio = 1.0f;
+  pixelWidthUndefined = pixelHeightUndefined = aspectRatioUndefined = true;
+  lengthUnit.setScale(0);
 }
 
 void PixelCalibration::setPixelWidth(float w) {

@@ -1,6 +1,7 @@
-// The physical size of one pixel of a raster: width (column spacing), height
-// (row spacing) and their ratio, each given or not, in one length unit. Image
-// headers and pixel matrices carry one; compute() derives a missing value.
+// PixelCalibration: the physical size of one pixel of a 2-D raster (width,
+// height, aspect ratio, each given or not) in one length unit. Image headers
+// and pixel matrices carry one; the TIFF reader fills it and the writer
+// stores it; compute() derives a missing value from the given ones.
 #ifndef CORVANE_IMAGES_PIXELCALIBRATION_H
 #define CORVANE_IMAGES_PIXELCALIBRATION_H
 
@@ -10,14 +11,12 @@
 class PixelCalibration {
 public:
   PixelCalibration();
-
-  // Back to the initial state: sizes 1, nothing given, the metre.
+  // Sizes 1, nothing given, the metre.
   void clear();
 
   void setLengthUnit(const LengthUnit& unit) { lengthUnit = unit; }
   const LengthUnit& getLengthUnit() const { return lengthUnit; }
 
-  // Each setter marks its value as given; nothing is checked.
   void setPixelWidth(float w);
   void setPixelHeight(float h);
   void setAspectRatio(float r);
@@ -28,16 +27,15 @@ public:
   bool isPixelHeightUndefined() const { return pixelHeightUndefined; }
   bool isAspectRatioUndefined() const { return aspectRatioUndefined; }
 
-  // (height, width): height first, like the row index.
+  // (pixel height, pixel width).
   Vector<float> getPixelSize() const;
   float pixelDiagonal() const;
 
-  // Fills in at most one missing value from the given ones, in single
-  // precision. Derived values stay marked as not given, so a later change of
-  // a given value is derived again. True when a value was stored.
+  // Fills at most one value from the given ones; the flags stay as they are,
+  // so a derived value is still "not given". True when a value was stored.
   bool compute();
 
-  // Exact float comparison of the three values; unit and flags take no part.
+  // The three sizes only, compared exactly; unit and flags take no part.
   bool operator==(const PixelCalibration& other) const;
   bool operator!=(const PixelCalibration& other) const { return !(*this == other); }
 

@@ -1,49 +1,62 @@
-#include "images/pixelcalibration.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "tests/testing.h"
+#include "images/pixelcalibration.h"
 
-namespace {
-
-// Which values are given before compute(); 0 marks "not given".
-struct ComputeCase {
-  float width, height, ratio;
-  bool changed;
-  float expectWidth, expectHeight, expectRatio;
-};
-
-TEST(PixelCalibration, ComputeFollowsTheGivenValues) {
-  const ComputeCase cases[] = {
-      {0, 0, 0, false, 1, 1, 1},    // nothing given
-      {2, 0, 0, true, 2, 2, 1},     // width only: square pixels
-      {0, 3, 0, true, 3, 3, 1},     // height only
-      {2, 3, 0, true, 2, 3, 1.5f},  // both: the ratio
-      {3, 0, 2, true, 3, 6, 2},     // ratio and width
-      {0, 0, 2, true, 1, 2, 2},     // ratio alone: from the stored width 1
-      {0, 6, 2, true, 3, 6, 2},     // ratio and height
-      {2, 3, 4, false, 2, 3, 4},    // all given
+// Which values are given decides what compute() derives; flags never change.
+TEST(PixelCalibration, ComputeDerivesTheMissingValue) {
+  struct Case {
+    float ratio, width, height;  // NAN: not given
+    bool changed;
+    float expectRatio, expectWidth, expectHeight;
   };
-  for (const ComputeCase& c : cases) {
+  const float no = NAN;
+  const Case cases[] = {
+      {no, no, no, false, 1, 1, 1},     {no, 2, no, true, 1, 2, 2},   {no, no, 3, true, 1, 3, 3},
+      {no, 2, 3, true, 1.5f, 2, 3},     {2, 3, no, true, 2, 3, 6},    {2, no, no, true, 2, 1, 2},
+      {2, no, 6, true, 2, 3, 6},        {2, 3, 4, false, 2, 3, 4},
+  };
+  for (const Case& c : cases) {
     PixelCalibration p;
-    if (c.width != 0) p.setPixelWidth(c.width);
-    if (c.height != 0) p.setPixelHeight(c.height);
-    if (c.ratio != 0) p.setAspectRatio(c.ratio);
-    SCOPED_TRACE(testing::Message() << c.width << " " << c.height << " " << c.ratio);
+    if (!std::isnan(c.ratio)) p.setAspectRatio(c.ratio);
+    if (!std::isnan(c.width)) p.setPixelWidth(c.width);
+    if (!std::isnan(c.height)) p.setPixelHeight(c.height);
     EXPECT_EQ(p.compute(), c.changed);
-    EXPECT_EQ(p.getPixelWidth(), c.expectWidth);
-    EXPECT_EQ(p.getPixelHeight(), c.expectHeight);
-    EXPECT_EQ(p.getAspectRatio(), c.expectRatio);
-    // compute() never changes a flag.
-    EXPECT_EQ(p.isPixelWidthUndefined(), c.width == 0);
-    EXPECT_EQ(p.isPixelHeightUndefined(), c.height == 0);
-    EXPECT_EQ(p.isAspectRatioUndefined(), c.ratio == 0);
+    EXPECT_FLOAT_EQ(p.getAspectRatio(), c.expectRatio);
+    EXPECT_FLOAT_EQ(p.getPixelWidth(), c.expectWidth);
+    EXPECT_FLOAT_EQ(p.getPixelHeight(), c.expectHeight);
+    EXPECT_EQ(p.isAspectRatioUndefined(), std::isnan(c.ratio));
+    EXPECT_EQ(p.isPixelWidthUndefined(), std::isnan(c.width));
+    EXPECT_EQ(p.isPixelHeightUndefined(), std::isnan(c.height));
   }
 }
 
+TEST(PixelCalibration, SizesDiagonalAndEquality) {
+  PixelCalibration p;
+  p.setPixelWidth(3);
+  p.setPixelHeight(4);
+  EXPECT_FLOAT_EQ(p.pixelDiagonal(), 5);
+  EXPECT_EQ(p.getPixelSize()[0], 4);
+  EXPECT_EQ(p.getPixelSize()[1], 3);
+
+  // Units and flags take no part in comparisons.
+  PixelCalibration q;
+  q.setAspectRatio(1);
+  LengthUnit micrometre;
+  micrometre.setScale(-6);
+  q.setLengthUnit(micrometre);
+  EXPECT_TRUE(q == PixelCalibration());
+  EXPECT_TRUE(p != q);
+
+  p.clear();
+  EXPECT_TRUE(p.isPixelWidthUndefined());
+  EXPECT_EQ(p.getLengthUnit().getScale(), 0);
+  EXPECT_FLOAT_EQ(p.getPixelWidth(), 1);
+}
+
+// A derived value stays "not given", so it follows a later change.
 TEST(PixelCalibration, DerivedValueIsDerivedAgain) {
   PixelCalibration p;
   p.setPixelWidth(2);
@@ -53,43 +66,14 @@ TEST(PixelCalibration, DerivedValueIsDerivedAgain) {
   EXPECT_EQ(p.getPixelHeight(), 5.0f);
 }
 
-TEST(PixelCalibration, ZeroDivisorGivesIeeeResults) {
+TEST(PixelCalibration, ZeroDivisorAndNaN) {
   PixelCalibration p;
   p.setPixelWidth(0);
   p.setPixelHeight(3);
   p.compute();
   EXPECT_TRUE(std::isinf(p.getAspectRatio()));
-}
-
-TEST(PixelCalibration, SizeDiagonalAndClear) {
-  PixelCalibration p;
-  p.setPixelWidth(3);
-  p.setPixelHeight(4);
-  LengthUnit micro;
-  micro.setScale(-6);
-  p.setLengthUnit(micro);
-  EXPECT_EQ(values(p.getPixelSize()), (std::vector<float>{4, 3}));
-  EXPECT_EQ(p.pixelDiagonal(), 5.0f);
-  p.clear();
-  EXPECT_EQ(p.getPixelWidth(), 1.0f);
-  EXPECT_TRUE(p.isPixelWidthUndefined());
-  EXPECT_EQ(p.getLengthUnit().getScale(), 0);
-}
-
-TEST(PixelCalibration, EqualityComparesTheThreeValuesOnly) {
-  PixelCalibration a, b;
-  LengthUnit milli;
-  milli.setScale(-3);
-  b.setLengthUnit(milli);
-  b.setPixelWidth(1);  // same value, other flag
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a != b);
-  b.setAspectRatio(2);
-  EXPECT_TRUE(a != b);
   PixelCalibration n;
   n.setPixelWidth(std::numeric_limits<float>::quiet_NaN());
   EXPECT_FALSE(n == n);
   EXPECT_TRUE(n != n);
 }
-
-}  // namespace

@@ -14,7 +14,7 @@
 #include "support/typeerror.h"
 #include "support/usageerror.h"
 #include "tests/images/voxeltesting.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
 #include "tests/testing.h"
 
 namespace {
@@ -42,19 +42,6 @@ std::int32_t wordAt(const std::string& bytes, std::size_t offset) {
   std::int32_t v;
   std::memcpy(&v, &w, 4);
   return v;
-}
-
-template <typename E>
-void expectFileError(const std::function<void()>& call, const std::string& where, const std::string& what,
-                     const std::string& filename) {
-  try {
-    call();
-    ADD_FAILURE() << "no error raised, expected \"" << what << "\"";
-  } catch (const E& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-    EXPECT_EQ(e.getFilename(), filename);
-  }
 }
 
 TEST(VoxelMatrixFile, Format1Layout) {
@@ -226,7 +213,7 @@ TEST(VoxelMatrixFile, MissingFilesAndTiffNames) {
     }
   }
   VoxelMatrix<float> m;
-  expectFileError<FileReadError>([&] { m.loadHeader(dir.path("absent.vm")); },
+  expectError<FileReadError>([&] { m.loadHeader(dir.path("absent.vm")); },
                                  "void VoxelMatrix<T>::loadHeader(const string&)", "Cannot open file for reading",
                                  dir.path("absent.vm"));
   // An existing TIFF name is not read as a voxel-matrix file.
@@ -288,22 +275,22 @@ TEST(VoxelMatrixFile, WriteFailures) {
   TempDir dir;
   const VoxelMatrix<float> m = numbered<float>(2, 2, 2);
   const std::string existing = dir.file("old.vm", "keep");
-  expectFileError<FileWriteError>([&] { m.save(existing, false); }, "void VoxelMatrix<T>::save(...) const",
+  expectError<FileWriteError>([&] { m.save(existing, false); }, "void VoxelMatrix<T>::save(...) const",
                                   "File already exists", existing);
   EXPECT_EQ(TempDir::read(existing), "keep");
   m.save(existing, true);
   EXPECT_EQ(TempDir::read(existing).size(), 48u + 32);
   // Named without its suffix, the error carries the name that was refused.
-  expectFileError<FileWriteError>([&] { m.save(dir.path("old"), false); }, "void VoxelMatrix<T>::save(...) const",
+  expectError<FileWriteError>([&] { m.save(dir.path("old"), false); }, "void VoxelMatrix<T>::save(...) const",
                                   "File already exists", existing);
 
   const std::string missing = dir.path("no/such/dir/x.vm");
-  expectFileError<FileWriteError>([&] { m.save(missing, true); }, "void VoxelMatrix<T>::save(...) const",
+  expectError<FileWriteError>([&] { m.save(missing, true); }, "void VoxelMatrix<T>::save(...) const",
                                   "Cannot open file for writing", missing);
 
   const std::string full = dir.expect("full.vm");
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
-  expectFileError<FileWriteError>([&] { m.save(full, true); }, "void VoxelMatrix<T>::save(...) const",
+  expectError<FileWriteError>([&] { m.save(full, true); }, "void VoxelMatrix<T>::save(...) const",
                                   "Cannot write file", full);
 }
 
@@ -343,12 +330,12 @@ TEST(VoxelMatrixFile, CraftedFiles) {
       EXPECT_THROW(m.load(path), TypeError);
       EXPECT_THROW(m.loadHeader(path), TypeError);
     } else if (c.what != nullptr) {
-      expectFileError<FileFormatError>([&] { m.load(path); },
+      expectError<FileFormatError>([&] { m.load(path); },
                                        c.bytes.size() >= 12 && c.bytes.compare(0, 12, std::string(12, '\0')) == 0
                                            ? "void VoxelMatrix<T>::load(ifstream&)"
                                            : "void VoxelMatrix<T>::load(const string&)",
                                        c.what, path);
-      expectFileError<FileFormatError>([&] { m.loadHeader(path); }, "void VoxelMatrix<T>::loadHeader(const string&)",
+      expectError<FileFormatError>([&] { m.loadHeader(path); }, "void VoxelMatrix<T>::loadHeader(const string&)",
                                        c.what, path);
     } else {
       m.load(path);
