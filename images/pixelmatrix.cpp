@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
+#include "images/image.h"
+#include "images/imagewriter.h"
+#include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/randomgenerator.h"
 #include "support/sizeerror.h"
@@ -130,6 +135,234 @@ void PixelMatrix<T>::fillBorder(int width, T value) {
     this->rows[k].fill(value);
     this->rows[rowCount - 1 - k].fill(value);
   }
+}
+
+// ---------------------------------------------------------------- images
+
+namespace {
+
+const char* const kChannelWhere = "void PixelMatrix<T>::convertFromImage(const Image&, ImageChannel)";
+
+// An 8- or 16-bit sample as an element: integer conversion, so char keeps the
+// low byte, short reads 16 bits as signed and bool is true for non-zero.
+template <typename T, typename Sample>
+inline T fromSample(Sample s) {
+  return static_cast<T>(s);
+}
+
+// The integer an element becomes before its low bits are taken: floating
+// values through the one float-to-int conversion; long double at 8 bits
+// saturates at 16 bits.
+template <typename T, bool eightBits>
+inline int pixelInteger(T v) {
+  if constexpr (std::is_same_v<T, long double> && eightBits)
+    return floatToInteger<short>(v);
+  else if constexpr (std::is_floating_point_v<T>)
+    return floatToInt(v);
+  else
+    return static_cast<int>(v);
+}
+
+template <typename T>
+inline std::uint8_t toPixel8(T v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return static_cast<std::uint8_t>(static_cast<unsigned int>(pixelInteger<T, true>(v)));
+  else
+    return static_cast<std::uint8_t>(v);
+}
+
+template <typename T>
+inline std::uint16_t toPixel16(T v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return static_cast<std::uint16_t>(static_cast<unsigned int>(pixelInteger<T, false>(v)));
+  else
+    return static_cast<std::uint16_t>(v);
+}
+
+// (low + p) modulo 256.
+inline std::uint8_t offsetPixel(unsigned char low, int p) {
+  return static_cast<std::uint8_t>(static_cast<unsigned int>(low) + static_cast<unsigned int>(p));
+}
+
+// The linear map of the two rescaling forms: p = (v - from) x scale, brought
+// to an integer. Floating types work in T; integer types and bool in double,
+// so that a scale below 1 is not lost to integer division.
+template <typename T>
+class Rescale {
+public:
+  // Only for to > from; callers map the other values themselves.
+  Rescale(T from, T to, unsigned char low, unsigned char high) : from(from), low(low), scale(0) {
+    if (!(to > from)) return;
+    if constexpr (std::is_floating_point_v<T>)
+      scale = static_cast<T>(static_cast<int>(high) - static_cast<int>(low)) / (to - from);
+    else
+      scale = (static_cast<double>(high) - static_cast<double>(low)) /
+              (static_cast<double>(to) - static_cast<double>(from));
+  }
+
+  std::uint8_t operator()(T v) const {
+    if constexpr (std::is_floating_point_v<T>)
+      return offsetPixel(low, pixelInteger<T, true>((v - from) * scale));
+    else
+      return offsetPixel(low, floatToInt((static_cast<double>(v) - static_cast<double>(from)) * scale));
+  }
+
+private:
+  T from;
+  unsigned char low;
+  std::conditional_t<std::is_floating_point_v<T>, T, double> scale;
+};
+
+}  // namespace
+
+template <typename T>
+PixelMatrix<T>::PixelMatrix(const Image& image) : Matrix<T>(), pixelCalibration() {
+  convertFromImage(image);
+}
+
+template <typename T>
+void PixelMatrix<T>::convertFromImage(const Image& image) {
+  const int height = image.getHeight();
+  const int width = image.getWidth();
+  this->setSize(height, width, false);
+  const unsigned char* data = image.getData();
+  const std::size_t line = static_cast<std::size_t>(image.bytesPerLine());
+  for (int i = 0; i < height; ++i) {
+    T* row = this->rows[i].data();
+    const unsigned char* bytes = data + i * line;
+    if (image.getDepth() == 8) {
+      for (int j = 0; j < width; ++j) row[j] = fromSample<T>(bytes[j]);
+    } else if (image.getDepth() == 16) {
+      for (int j = 0; j < width; ++j) {
+        std::uint16_t sample;
+        std::memcpy(&sample, bytes + 2 * j, sizeof sample);
+        row[j] = fromSample<T>(sample);
+      }
+    } else {
+      // 24- and 32-bit pixels have no single value: zeros, never leftovers.
+      std::fill(row, row + width, T(0));
+    }
+  }
+  pixelCalibration = image.getHeader().getPixelCalibration();
+}
+
+template <typename T>
+void PixelMatrix<T>::convertFromImage(const Image& image, ImageChannel channel) {
+  const int depth = image.getDepth();
+  const int c = static_cast<int>(channel);
+  if (c < 0 || c > 3 || (depth == 24 && c == 3)) raise<SizeError>(kChannelWhere, "Channel not available for this depth");
+  if (!(image.isIndexed() || depth == 24 || depth == 32)) {
+    convertFromImage(image);
+    return;
+  }
+  const int height = image.getHeight();
+  const int width = image.getWidth();
+  this->setSize(height, width, false);
+  const unsigned char* data = image.getData();
+  const std::size_t line = static_cast<std::size_t>(image.bytesPerLine());
+  if (image.isIndexed()) {
+    // The image's own palette look-up: an index beyond the palette is black.
+    for (int i = 0; i < height; ++i) {
+      T* row = this->rows[i].data();
+      const unsigned char* bytes = data + i * line;
+      if (c == ChannelExtra)
+        std::fill(row, row + width, T(0));
+      else
+        for (int j = 0; j < width; ++j) row[j] = fromSample<T>(image.paletteColor(bytes[j])[c]);
+    }
+    return;
+  }
+  const int stride = depth / 8;
+  for (int i = 0; i < height; ++i) {
+    T* row = this->rows[i].data();
+    const unsigned char* bytes = data + i * line + c;
+    for (int j = 0; j < width; ++j) row[j] = fromSample<T>(bytes[j * stride]);
+  }
+  pixelCalibration = image.getHeader().getPixelCalibration();
+}
+
+template <typename T>
+void PixelMatrix<T>::convertToImage(Image& image, int depth) const {
+  const int height = this->size1;
+  const int width = this->size2;
+  image.init(width, height, depth);
+  ImageHeader header = image.getHeader();
+  header.setPixelCalibration(pixelCalibration);
+  image.setHeader(header);
+  unsigned char* data = image.getData();
+  const std::size_t line = static_cast<std::size_t>(image.bytesPerLine());
+  if (depth != 8 && depth != 16) {
+    image.clear();
+    return;
+  }
+  for (int i = 0; i < height; ++i) {
+    const T* row = this->rows[i].data();
+    unsigned char* bytes = data + i * line;
+    if (depth == 8) {
+      for (int j = 0; j < width; ++j) bytes[j] = toPixel8(row[j]);
+    } else {
+      for (int j = 0; j < width; ++j) {
+        const std::uint16_t sample = toPixel16(row[j]);
+        std::memcpy(bytes + 2 * j, &sample, sizeof sample);
+      }
+    }
+  }
+}
+
+template <typename T>
+void PixelMatrix<T>::convertToImage(Image& image, unsigned char low, unsigned char high) const {
+  const Vector<T> r = this->range();  // raises for an empty matrix, before the image changes
+  const int height = this->size1;
+  const int width = this->size2;
+  image.init(width, height, 8);
+  unsigned char* data = image.getData();
+  const std::size_t line = static_cast<std::size_t>(image.bytesPerLine());
+  const bool constant = !(r[1] > r[0]) && !(r[1] < r[0]);
+  if (constant) {
+    std::fill(data, data + line * static_cast<std::size_t>(height), low);
+    return;
+  }
+  const Rescale<T> map(r[0], r[1], low, high);
+  for (int i = 0; i < height; ++i) {
+    const T* row = this->rows[i].data();
+    unsigned char* bytes = data + i * line;
+    for (int j = 0; j < width; ++j) bytes[j] = map(row[j]);
+  }
+}
+
+template <typename T>
+void PixelMatrix<T>::convertToImage(Image& image, T lower, T upper, unsigned char low, unsigned char high) const {
+  const int height = this->size1;
+  const int width = this->size2;
+  image.init(width, height, 8);
+  unsigned char* data = image.getData();
+  const std::size_t line = static_cast<std::size_t>(image.bytesPerLine());
+  // With lower = upper no scale is formed: every value is then at most lower
+  // or at least upper.
+  const Rescale<T> map(lower, upper, low, high);
+  for (int i = 0; i < height; ++i) {
+    const T* row = this->rows[i].data();
+    unsigned char* bytes = data + i * line;
+    for (int j = 0; j < width; ++j) {
+      const T v = row[j];
+      if (v <= lower)
+        bytes[j] = low;
+      else if (v >= upper)
+        bytes[j] = high;
+      else if constexpr (std::is_floating_point_v<T>)
+        bytes[j] = v == v ? map(v) : low;
+      else
+        bytes[j] = map(v);
+    }
+  }
+}
+
+template <typename T>
+void PixelMatrix<T>::saveAsImage(const std::string& filename, bool overwrite) const {
+  Image image;
+  convertToImage(image, 8);
+  ImageWriter writer;
+  writer.write(image, filename, overwrite);
 }
 
 template class PixelMatrix<bool>;

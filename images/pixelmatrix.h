@@ -6,10 +6,14 @@
 #ifndef CORVANE_IMAGES_PIXELMATRIX_H
 #define CORVANE_IMAGES_PIXELMATRIX_H
 
+#include <string>
+
+#include "images/imageheader.h"
 #include "images/pixelcalibration.h"
 #include "linalg/vremimatrix.h"
 #include "linalg/vremivector.h"
 
+class Image;
 class RandomGenerator;
 
 template <typename T>
@@ -22,6 +26,31 @@ public:
   explicit PixelMatrix(const Matrix<T>& m);
   // Sizes, storage mode, values and calibration.
   PixelMatrix(const PixelMatrix& other);
+
+  // From an image: rows are its height, columns its width, no flipping. 8-
+  // and 16-bit samples are converted as integers (char keeps the low byte,
+  // short reads 16 bits as signed, bool is true for non-zero); 24- and 32-bit
+  // images give zeros. The image's calibration comes along.
+  explicit PixelMatrix(const Image& image);
+  void convertFromImage(const Image& image);
+  // One channel: the palette's bytes for an indexed image (calibration not
+  // copied; ChannelExtra and indices beyond the palette give 0), the channel's
+  // bytes of a 24- or 32-bit image; any other image as the form above.
+  // ChannelExtra of a 24-bit image raises SizeError, the matrix unchanged.
+  void convertFromImage(const Image& image, ImageChannel channel);
+  // Into an 8- or 16-bit image: the low 8 or 16 bits of each value, floating
+  // values truncated toward zero first (NaN gives 0, values beyond the int
+  // range saturate); long double at 8 bits saturates at 16 bits first.
+  // Depths 24 and 32 give zero pixels; any other depth raises DepthError.
+  void convertToImage(Image& image, int depth) const;
+  // The matrix's range onto low..high, 8 bits; integer types scale in
+  // double. SizeError for an empty matrix, the image untouched.
+  void convertToImage(Image& image, unsigned char low, unsigned char high) const;
+  // The window lower..upper onto low..high, 8 bits: values up to lower give
+  // low, from upper on high; NaN gives low.
+  void convertToImage(Image& image, T lower, T upper, unsigned char low, unsigned char high) const;
+  // An 8-bit grey TIFF at exactly this path, with the calibration.
+  void saveAsImage(const std::string& filename, bool overwrite) const;
 
   // Through the virtual setSize, then row by row, then the whole calibration.
   PixelMatrix& operator=(const PixelMatrix& other);

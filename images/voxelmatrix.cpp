@@ -1,17 +1,14 @@
 #include "images/voxelmatrix.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <streambuf>
 #include <type_traits>
 
@@ -20,6 +17,7 @@
 #include "support/fileformaterror.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
+#include "support/filewriter.h"
 #include "support/filewriteerror.h"
 #include "support/matherror.h"
 #include "support/raise.h"
@@ -189,27 +187,16 @@ void checkCounts(const FileHeader& h, std::size_t elementBytes, const StreamExte
 
 // ---------------------------------------------------------------- writing
 
-// Writes everything or reports failure; retries interrupted writes.
-bool writeAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// An output stream buffer over a file descriptor, so that the layout writers
-// can stream into a file created exclusively. Small pieces are gathered, rows
-// larger than the buffer go straight to the file; any failed write fails the
-// stream.
-class DescriptorBuffer : public std::streambuf {
+// An output stream buffer over the shared file writer, so that the layout
+// writers stream into a file created exclusively. Small pieces are gathered,
+// rows larger than the buffer go straight to the file. A failed write fails
+// the stream and keeps the writer's error for the caller to raise.
+class FileWriterBuffer : public std::streambuf {
 public:
-  explicit DescriptorBuffer(int fd) : fd(fd), buffer(1 << 16) { resetPut(); }
+  explicit FileWriterBuffer(FileWriter& writer) : writer(writer), buffer(1 << 16) { resetPut(); }
+
+  // The error of the first failed write, if any.
+  const std::optional<FileWriteError>& failure() const { return error; }
 
 protected:
   int_type overflow(int_type c) override {
@@ -223,58 +210,39 @@ protected:
 
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     if (n < static_cast<std::streamsize>(buffer.size())) return std::streambuf::xsputn(s, n);
-    if (!drain() || !writeAll(fd, s, static_cast<std::size_t>(n))) return 0;
+    if (!drain() || !put(s, static_cast<std::size_t>(n))) return 0;
     return n;
   }
 
   int sync() override { return drain() ? 0 : -1; }
 
 private:
+  bool put(const char* s, std::size_t n) {
+    if (error) return false;
+    try {
+      writer.write(s, n);
+      return true;
+    } catch (const FileWriteError& e) {
+      error = e;
+      return false;
+    }
+  }
+
   bool drain() {
     const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-    const bool ok = pending == 0 || writeAll(fd, pbase(), pending);
+    const bool ok = pending == 0 || put(pbase(), pending);
     resetPut();
     return ok;
   }
 
   void resetPut() { setp(buffer.data(), buffer.data() + buffer.size()); }
 
-  int fd;
+  FileWriter& writer;
   std::vector<char> buffer;
-};
-
-// Closes the descriptor on every path; close() reports whether it succeeded.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int get() const { return fd; }
-  bool close() {
-    const int result = ::close(fd);
-    fd = -1;
-    return result == 0;
-  }
-
-private:
-  int fd;
+  std::optional<FileWriteError> error;
 };
 
 // ---------------------------------------------------------------- conversion
-
-// A voxel converted to U: floating values go through the one float-to-int
-// conversion; unsigned char keeps the low 8 bits of the integer.
-template <typename U, typename T>
-U convertVoxel(T x) {
-  if constexpr (std::is_floating_point_v<T> && std::is_integral_v<U>) {
-    return static_cast<U>(floatToInt(x));
-  } else {
-    return static_cast<U>(x);
-  }
-}
 
 bool isTiffName(const std::string& filename) {
   std::string suffix = FileInfo::suffixName(filename);
@@ -606,18 +574,15 @@ void VoxelMatrix<T>::save(const std::string& filename, bool overwrite) const {
   const char* where = "void VoxelMatrix<T>::save(...) const";
   requireData(where);
   const std::string name = FileInfo::suffixName(filename) == "vm" ? filename : filename + ".vm";
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  Descriptor file(::open(name.c_str(), flags, 0666));
-  if (file.get() < 0) {
-    if (!overwrite && errno == EEXIST) raiseFile<FileWriteError>(where, "File already exists", name);
-    raiseFile<FileWriteError>(where, "Cannot open file for writing", name);
-  }
-  DescriptorBuffer buffer(file.get());
+  FileWriter writer(name, overwrite, FileWriteTexts{where, "File already exists", "Cannot open file for writing",
+                                                    "Cannot write file"});
+  FileWriterBuffer buffer(writer);
   std::ostream out(&buffer);
   saveUnderFormat1(out);
   out.flush();
-  const bool written = static_cast<bool>(out);
-  if (!file.close() || !written) raiseFile<FileWriteError>(where, "Cannot write file", name);
+  if (buffer.failure()) throw *buffer.failure();
+  if (!out) raiseFile<FileWriteError>(where, "Cannot write file", name);
+  writer.close();
 }
 
 namespace {
@@ -879,7 +844,7 @@ VoxelMatrix<U> VoxelMatrix<T>::toType() const {
     for (int i = 0; i < slices[k].getSize1(); ++i) {
       const T* from = slices[k][i].data();
       U* to = result[static_cast<int>(k)][i].data();
-      for (int j = 0; j < slices[k][i].getSize(); ++j) to[j] = convertVoxel<U>(from[j]);
+      for (int j = 0; j < slices[k][i].getSize(); ++j) to[j] = convertNumber<U>(from[j]);
     }
   return result;
 }
