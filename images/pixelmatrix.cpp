@@ -250,7 +250,9 @@ template <typename T>
 void PixelMatrix<T>::convertFromImage(const Image& image, ImageChannel channel) {
   const int depth = image.getDepth();
   const int c = static_cast<int>(channel);
-  if (c < 0 || c > 3 || (depth == 24 && c == 3)) raise<SizeError>(kChannelWhere, "Channel not available for this depth");
+  // Nothing is read past a pixel: a 24-bit pixel has no fourth byte.
+  if (c < 0 || c > 3 || (depth == 24 && c == 3))
+    raise<SizeError>(kChannelWhere, "Channel not available for this depth");
   if (!(image.isIndexed() || depth == 24 || depth == 32)) {
     convertFromImage(image);
     return;
