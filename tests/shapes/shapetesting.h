@@ -41,6 +41,23 @@ Vertices<T> numbered(int space, int n) {
   return list;
 }
 
+// A list on its own server holding the given points, whose dimension is the
+// first point's (2 for no point).
+template <typename T>
+Vertices<T> pointsOf(std::initializer_list<std::initializer_list<T>> points) {
+  const int space = points.size() > 0 ? static_cast<int>(points.begin()->size()) : 2;
+  Vertices<T> list(space, static_cast<int>(points.size()), 0, 0);
+  int i = 0;
+  for (const auto& p : points) {
+    EXPECT_EQ(static_cast<int>(p.size()), space);
+    int j = 0;
+    for (T x : p)
+      if (j < space) list[i][j++] = x;
+    ++i;
+  }
+  return list;
+}
+
 // The smallest concrete shape: no vertices of its own, a settable kind code.
 template <typename T>
 class ProbeShape : public Shape<T> {

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 #include "support/programerror.h"
 #include "support/sizeerror.h"
 
 using shapetesting::indexesOf;
+using shapetesting::pointsOf;
 using shapetesting::values;
 
 namespace {
@@ -23,19 +24,6 @@ template <typename T>
 class VerticesDirectionTyped : public ::testing::Test {};
 using FloatingTypes = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(VerticesDirectionTyped, FloatingTypes);
-
-// A list on its own server holding the given points, all of one dimension.
-template <typename T>
-Vertices<T> pointsOf(std::initializer_list<std::initializer_list<T>> points, int space = 2) {
-  Vertices<T> list(space, static_cast<int>(points.size()), 0, 0);
-  int i = 0;
-  for (const auto& p : points) {
-    int j = 0;
-    for (T x : p) list[i][j++] = x;
-    ++i;
-  }
-  return list;
-}
 
 TEST(VerticesMatching, SetOriginRotatesTheIndexesOnly) {
   const struct {
@@ -173,7 +161,7 @@ TYPED_TEST(VerticesDirectionTyped, MeanDirection) {
     const Vector<T> d = undefined.meanDirection(origin, false);
     EXPECT_TRUE(std::isnan(d[0]) && std::isnan(d[1]));
   }
-  expectError<ProgramError>([&] { pointsOf<T>({{1, 0, 0}}, 3).meanDirection(shapetesting::vec<T>({0, 0, 0}), false); },
+  expectError<ProgramError>([&] { pointsOf<T>({{1, 0, 0}}).meanDirection(shapetesting::vec<T>({0, 0, 0}), false); },
                             "Vector<T> Vertices<T>::meanDirectionVector(...) const", "Space dimension is not 2");
   expectError<SizeError>([&] { pointsOf<T>({{1, 0}}).meanDirection(shapetesting::vec<T>({0, 0, 0}), true); },
                          "Vector<T> Vector<T>::operator-(const Vector&) const", "The two vectors have different sizes");
@@ -181,7 +169,7 @@ TYPED_TEST(VerticesDirectionTyped, MeanDirection) {
 
 TEST(VerticesMatching, MeanDirectionOfIntIsEmpty) {
   EXPECT_EQ(pointsOf<int>({{1, 0}, {-1, 0}}).meanDirection(shapetesting::vec<int>({0, 0}), false).getSize(), 0);
-  EXPECT_EQ(pointsOf<int>({{1, 0, 0}}, 3).meanDirection(shapetesting::vec<int>({0}), true).getSize(), 0);
+  EXPECT_EQ(pointsOf<int>({{1, 0, 0}}).meanDirection(shapetesting::vec<int>({0}), true).getSize(), 0);
 }
 
 }  // namespace
