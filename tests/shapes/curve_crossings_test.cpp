@@ -9,8 +9,10 @@
 #include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
 
+using shapetesting::curveThrough;
 using shapetesting::indexesOf;
 using shapetesting::numbered;
+using shapetesting::pointsIn;
 using shapetesting::pointsOf;
 using shapetesting::values;
 using shapetesting::vec;
@@ -27,22 +29,10 @@ class CurveCrossingsTyped : public ::testing::Test {};
 using ShapeTypes = ::testing::Types<int, float, double, long double>;
 TYPED_TEST_SUITE(CurveCrossingsTyped, ShapeTypes);
 
-template <typename T>
-Curve<T> curveOf(std::initializer_list<std::initializer_list<T>> points, bool open) {
-  return Curve<T>(pointsOf<T>(points), open);
-}
-
-template <typename T>
-std::vector<std::vector<T>> pointsIn(const Vertices<T>& list) {
-  std::vector<std::vector<T>> out;
-  for (int k = 0; k < list.getNumVertices(); ++k) out.push_back(values(list[k]));
-  return out;
-}
-
 // A U whose notch reaches down from the top: (4, 4) to (8, 12) is outside.
 template <typename T>
 Curve<T> notched() {
-  return curveOf<T>({{0, 0}, {12, 0}, {12, 12}, {8, 12}, {8, 4}, {4, 4}, {4, 12}, {0, 12}}, false);
+  return curveThrough<T>({{0, 0}, {12, 0}, {12, 12}, {8, 12}, {8, 4}, {4, 4}, {4, 12}, {0, 12}}, false);
 }
 
 TYPED_TEST(CurveCrossingsTyped, Intersects) {
@@ -52,20 +42,20 @@ TYPED_TEST(CurveCrossingsTyped, Intersects) {
     Curve<T> other;
     bool crosses;
   } cases[] = {
-      {curveOf<T>({{2, -2}, {2, 6}}, true), true},
-      {curveOf<T>({{6, 0}, {6, 4}}, true), false},
+      {curveThrough<T>({{2, -2}, {2, 6}}, true), true},
+      {curveThrough<T>({{6, 0}, {6, 4}}, true), false},
       // Touching a corner counts; lying along a side without reaching a
       // corner does not (collinear sides never cross).
-      {curveOf<T>({{4, 4}, {6, 6}}, true), true},
-      {curveOf<T>({{1, 4}, {3, 4}}, true), false},
+      {curveThrough<T>({{4, 4}, {6, 6}}, true), true},
+      {curveThrough<T>({{1, 4}, {3, 4}}, true), false},
       // Wholly inside: no side crosses.
       {Curve<T>::square(1, 1, 1), false},
-      {curveOf<T>({{-1, 1}, {1, 1}, {1, 3}, {-1, 3}}, false), true},
+      {curveThrough<T>({{-1, 1}, {1, 1}, {1, 3}, {-1, 3}}, false), true},
       // The closing side of the other curve is the only one that crosses.
-      {curveOf<T>({{2, -2}, {8, -2}, {8, 6}, {2, 6}}, false), true},
-      {curveOf<T>({{2, -2}, {8, -2}, {8, 6}, {2, 6}}, true), false},
-      {curveOf<T>({{2, 2}}, false), false},
-      {curveOf<T>({}, false), false},
+      {curveThrough<T>({{2, -2}, {8, -2}, {8, 6}, {2, 6}}, false), true},
+      {curveThrough<T>({{2, -2}, {8, -2}, {8, 6}, {2, 6}}, true), false},
+      {curveThrough<T>({{2, 2}}, false), false},
+      {curveThrough<T>({}, false), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(square.intersects(c.other, 0, 1), c.crosses);
@@ -74,8 +64,8 @@ TYPED_TEST(CurveCrossingsTyped, Intersects) {
   // No pair is left out, not even against itself.
   EXPECT_TRUE(square.intersects(square, 0, 1));
   // The plane is chosen by the coordinate numbers.
-  const Curve<T> raised = curveOf<T>({{2, 2, -2}, {2, 2, 6}}, true);
-  const Curve<T> upright = curveOf<T>({{0, 7, 0}, {4, 7, 0}, {4, 7, 4}, {0, 7, 4}}, false);
+  const Curve<T> raised = curveThrough<T>({{2, 2, -2}, {2, 2, 6}}, true);
+  const Curve<T> upright = curveThrough<T>({{0, 7, 0}, {4, 7, 0}, {4, 7, 4}, {0, 7, 4}}, false);
   EXPECT_TRUE(upright.intersects(raised, 0, 2));
   EXPECT_FALSE(upright.intersects(raised, 1, 2));
 }
@@ -116,7 +106,7 @@ TYPED_TEST(CurveCrossingsTyped, PointContainment) {
   } cases[] = {{6, 8, false}, {2, 8, true}, {10, 8, true}, {6, 2, true}, {6, 13, false}, {13, 8, false}};
   for (const auto& c : cases) EXPECT_EQ(u.contains(vec<T>({c.x, c.y}), 0, 1), c.inside) << c.x << ", " << c.y;
   // The same U standing in the plane (2, 0) of a 3-D space.
-  const Curve<T> standing = curveOf<T>({{0, 5, 0}, {0, 5, 12}, {12, 5, 12}, {12, 5, 8}, {4, 5, 8}, {4, 5, 4},
+  const Curve<T> standing = curveThrough<T>({{0, 5, 0}, {0, 5, 12}, {12, 5, 12}, {12, 5, 8}, {4, 5, 8}, {4, 5, 4},
                                         {12, 5, 4}, {12, 5, 0}},
                                        false);
   EXPECT_FALSE(standing.contains(vec<T>({6, 0, 6}), 2, 0));
@@ -125,8 +115,8 @@ TYPED_TEST(CurveCrossingsTyped, PointContainment) {
   Curve<T> open(u);
   open.setOpen(true);
   EXPECT_FALSE(open.contains(vec<T>({2, 8}), 0, 1));
-  EXPECT_FALSE(curveOf<T>({{3, 3}}, false).contains(vec<T>({3, 3}), 0, 1));
-  EXPECT_FALSE(curveOf<T>({}, false).contains(vec<T>({3, 3}), 0, 1));
+  EXPECT_FALSE(curveThrough<T>({{3, 3}}, false).contains(vec<T>({3, 3}), 0, 1));
+  EXPECT_FALSE(curveThrough<T>({}, false).contains(vec<T>({3, 3}), 0, 1));
 }
 
 TYPED_TEST(CurveCrossingsTyped, SelfIntersects) {
@@ -135,26 +125,27 @@ TYPED_TEST(CurveCrossingsTyped, SelfIntersects) {
     Curve<T> curve;
     bool crosses;
   } cases[] = {
-      {curveOf<T>({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false), true},
+      {curveThrough<T>({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false), true},
       {Curve<T>::square(0, 0, 2), false},
-      {curveOf<T>({{0, 0}, {2, 0}, {2, 2}, {1, -1}}, true), true},
-      {curveOf<T>({{0, 0}, {2, 0}, {2, 2}, {1, -1}}, false), true},
+      {curveThrough<T>({{0, 0}, {2, 0}, {2, 2}, {1, -1}}, true), true},
+      {curveThrough<T>({{0, 0}, {2, 0}, {2, 2}, {1, -1}}, false), true},
       // Closed, the bow tie's crossing sides are the first and the closing
       // one, which are adjacent there; open they are not.
-      {curveOf<T>({{0, 0}, {2, 0}, {2, 2}, {3, -1}}, true), false},
+      {curveThrough<T>({{0, 0}, {2, 0}, {2, 2}, {3, -1}}, true), false},
       // Sides that only touch at a point cross; adjacent sides never count.
-      {curveOf<T>({{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}, false), true},
-      {curveOf<T>({{0, 0}, {4, 0}, {0, 0}}, false), false},
-      {curveOf<T>({{0, 0}, {4, 0}}, false), false},
+      {curveThrough<T>({{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}, false), true},
+      {curveThrough<T>({{0, 0}, {4, 0}, {0, 0}}, false), false},
+      {curveThrough<T>({{0, 0}, {4, 0}}, false), false},
       {notched<T>(), false},
   };
-  for (std::size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(cases[k].curve.selfIntersects(0, 1), cases[k].crosses) << k;
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_EQ(cases[k].curve.selfIntersects(0, 1), cases[k].crosses) << k;
 }
 
 TYPED_TEST(CurveCrossingsTyped, IntersectionIndexesAndSplit) {
   using T = TypeParam;
   const Curve<T> square = Curve<T>::square(0, 0, 2);
-  const Curve<T> cut = curveOf<T>({{1, -1}, {1, 3}}, true);
+  const Curve<T> cut = curveThrough<T>({{1, -1}, {1, 3}}, true);
   EXPECT_EQ(square.intersectionIndexes(cut, 0, 1), (std::vector<int>{0, 2}));
   EXPECT_EQ(square.intersectionIndexes(Curve<T>::square(5, 5, 1), 0, 1), (std::vector<int>{}));
 
@@ -172,7 +163,7 @@ TYPED_TEST(CurveCrossingsTyped, IntersectionIndexesAndSplit) {
 
   // A polyline that crosses side 0 twice lists it twice.
   const Curve<T> big = Curve<T>::square(0, 0, 4);
-  const Curve<T> vee = curveOf<T>({{1, -1}, {2, 1}, {3, -1}}, true);
+  const Curve<T> vee = curveThrough<T>({{1, -1}, {2, 1}, {3, -1}}, true);
   EXPECT_EQ(big.intersectionIndexes(vee, 0, 1), (std::vector<int>{0, 0}));
   const std::vector<Curve<T>> twice = big.split(vee, 0, 1);
   ASSERT_EQ(twice.size(), 2u);
@@ -236,21 +227,21 @@ TYPED_TEST(CurveCrossingsTyped, Join) {
   EXPECT_NE(joined.getServer(), left.getServer());
 
   // Open curves are joined the same way, and the other runs its own way.
-  const Curve<T> bar = curveOf<T>({{0, 0, 0}, {1, 0, 0}}, true);
-  const Curve<T> post = curveOf<T>({{4, 4, 4}, {2, 0, 0}, {3, 0, 0}}, true);
+  const Curve<T> bar = curveThrough<T>({{0, 0, 0}, {1, 0, 0}}, true);
+  const Curve<T> post = curveThrough<T>({{4, 4, 4}, {2, 0, 0}, {3, 0, 0}}, true);
   EXPECT_EQ(pointsIn(bar.join(post)),
             (std::vector<std::vector<T>>{
                 {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 4, 4}, {2, 0, 0}, {1, 0, 0}}));
 
   const Curve<T> empty;
-  for (const Curve<T>& copy : {left.join(empty), empty.join(left), bar.join(curveOf<T>({}, false))}) {
+  for (const Curve<T>& copy : {left.join(empty), empty.join(left), bar.join(curveThrough<T>({}, false))}) {
     EXPECT_TRUE(copy.isClosed());
     EXPECT_EQ(copy.getServer()->getSize(), copy.getNumVertices());
     EXPECT_NE(copy.getServer(), left.getServer());
   }
   EXPECT_EQ(pointsIn(empty.join(left)), pointsIn(left));
   EXPECT_EQ(pointsIn(bar.join(empty)), pointsIn(bar));
-  const Curve<T> none = curveOf<T>({}, true).join(empty);
+  const Curve<T> none = curveThrough<T>({}, true).join(empty);
   EXPECT_TRUE(none.isClosed());
   EXPECT_EQ(none.getNumVertices(), 0);
   EXPECT_EQ(none.getSpace(), 2);
@@ -261,7 +252,7 @@ TYPED_TEST(CurveCrossingsTyped, CurveContainment) {
   const Curve<T> square = Curve<T>::square(0, 0, 4);
   // A pentagon with a vertex at mid-height on the right: the test rays of
   // (1, 2) and (2, 2) pass through it and meet no side.
-  const Curve<T> pentagon = curveOf<T>({{0, 0}, {4, 0}, {6, 2}, {4, 4}, {0, 4}}, false);
+  const Curve<T> pentagon = curveThrough<T>({{0, 0}, {4, 0}, {6, 2}, {4, 4}, {0, 4}}, false);
   const struct {
     const Curve<T>* container;
     Curve<T> other;
@@ -271,10 +262,10 @@ TYPED_TEST(CurveCrossingsTyped, CurveContainment) {
       {&square, Curve<T>::square(-2, 1, 1), false},
       {&square, Curve<T>::square(5, 1, 1), false},
       {&square, Curve<T>::square(3, 1, 2), false},
-      {&square, curveOf<T>({{1, 1}, {3, 3}}, true), true},
-      {&square, curveOf<T>({}, false), true},
+      {&square, curveThrough<T>({{1, 1}, {3, 3}}, true), true},
+      {&square, curveThrough<T>({}, false), true},
       {&pentagon, Curve<T>::square(1, 1, 1), true},
-      {&pentagon, curveOf<T>({{7, 2}, {8, 2}}, true), false},
+      {&pentagon, curveThrough<T>({{7, 2}, {8, 2}}, true), false},
   };
   for (std::size_t k = 0; k < std::size(cases); ++k)
     EXPECT_EQ(cases[k].container->contains(cases[k].other, 0, 1), cases[k].contained) << k;
@@ -282,13 +273,13 @@ TYPED_TEST(CurveCrossingsTyped, CurveContainment) {
   // Both ends in the arms of the U, the middle across the notch.
   const Curve<T> u = notched<T>();
   EXPECT_TRUE(u.contains(Curve<T>::square(1, 5, 2), 0, 1));
-  EXPECT_FALSE(u.contains(curveOf<T>({{2, 6}, {10, 6}}, true), 0, 1));
-  EXPECT_TRUE(u.contains(curveOf<T>({{2, 2}, {10, 2}}, true), 0, 1));
+  EXPECT_FALSE(u.contains(curveThrough<T>({{2, 6}, {10, 6}}, true), 0, 1));
+  EXPECT_TRUE(u.contains(curveThrough<T>({{2, 2}, {10, 2}}, true), 0, 1));
 
   Curve<T> open(square);
   open.setOpen(true);
   EXPECT_FALSE(open.contains(Curve<T>::square(1, 1, 1), 0, 1));
-  EXPECT_FALSE(curveOf<T>({}, false).contains(Curve<T>::square(1, 1, 1), 0, 1));
+  EXPECT_FALSE(curveThrough<T>({}, false).contains(Curve<T>::square(1, 1, 1), 0, 1));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
 
+using shapetesting::curveThrough;
 using shapetesting::indexesOf;
+using shapetesting::pointsIn;
 using shapetesting::pointsOf;
 using shapetesting::values;
 using shapetesting::vec;
@@ -28,18 +30,6 @@ template <typename T>
 class CurveMeasuresFloating : public ::testing::Test {};
 using FloatingTypes = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(CurveMeasuresFloating, FloatingTypes);
-
-template <typename T>
-Curve<T> curveOf(std::initializer_list<std::initializer_list<T>> points, bool open) {
-  return Curve<T>(pointsOf<T>(points), open);
-}
-
-template <typename T>
-std::vector<std::vector<T>> pointsIn(const Vertices<T>& list) {
-  std::vector<std::vector<T>> out;
-  for (int k = 0; k < list.getNumVertices(); ++k) out.push_back(values(list[k]));
-  return out;
-}
 
 TYPED_TEST(CurveMeasuresTyped, SquareAreaAndOrientation) {
   using T = TypeParam;
@@ -57,8 +47,8 @@ TYPED_TEST(CurveMeasuresTyped, SquareAreaAndOrientation) {
   // An open copy, and curves too short to hold an area, have none.
   Curve<T> open(square);
   open.setOpen(true);
-  const Curve<T> shorts[] = {open, curveOf<T>({{0, 0}, {5, 0}}, false), curveOf<T>({{1, 1}}, false),
-                             curveOf<T>({}, false)};
+  const Curve<T> shorts[] = {open, curveThrough<T>({{0, 0}, {5, 0}}, false), curveThrough<T>({{1, 1}}, false),
+                             curveThrough<T>({}, false)};
   for (const Curve<T>& curve : shorts) {
     EXPECT_EQ(curve.twiceArea(0, 1), T(0));
     EXPECT_EQ(curve.projectedAreaSign(0, 1), 0);
@@ -66,7 +56,7 @@ TYPED_TEST(CurveMeasuresTyped, SquareAreaAndOrientation) {
   }
 
   // A 3-D curve measured in the plane of its coordinates 2 and 0.
-  const Curve<T> tilted = curveOf<T>({{0, 9, 0}, {0, 9, 3}, {3, 9, 3}}, false);
+  const Curve<T> tilted = curveThrough<T>({{0, 9, 0}, {0, 9, 3}, {3, 9, 3}}, false);
   EXPECT_EQ(tilted.twiceArea(2, 0), T(9));
 }
 
@@ -92,7 +82,7 @@ TYPED_TEST(CurveMeasuresTyped, SetClockwiseReversesOnlyWhenNeeded) {
 
 TEST(CurveMeasures, FloatAreaDeadZone) {
   // Twice area 5e-7: inside the dead zone of float.
-  const Curve<float> sliver = curveOf<float>({{0, 0}, {1, 0}, {0, 5e-7f}}, false);
+  const Curve<float> sliver = curveThrough<float>({{0, 0}, {1, 0}, {0, 5e-7f}}, false);
   EXPECT_NEAR(sliver.twiceArea(0, 1), 5e-7f, 1e-12f);
   EXPECT_EQ(sliver.projectedAreaSign(0, 1), 0);
   EXPECT_FALSE(sliver.isClockwise(0, 1));
@@ -101,13 +91,13 @@ TEST(CurveMeasures, FloatAreaDeadZone) {
   // fraction at all: only products formed in double find the area 2^-18.
   const float a = 4096.0f;
   const float d = 1.0f / 512.0f;
-  const Curve<float> far = curveOf<float>({{a, a}, {a + d, a}, {a, a + d}}, false);
+  const Curve<float> far = curveThrough<float>({{a, a}, {a + d, a}, {a, a + d}}, false);
   EXPECT_EQ(far.twiceArea(0, 1), d * d);
   EXPECT_EQ(far.projectedAreaSign(0, 1), 1);
   EXPECT_EQ(far.projectedAreaSign(1, 0), -1);
 
   // The double dead zone is far smaller.
-  EXPECT_EQ(curveOf<double>({{0, 0}, {1, 0}, {0, 5e-7}}, false).projectedAreaSign(0, 1), 1);
+  EXPECT_EQ(curveThrough<double>({{0, 0}, {1, 0}, {0, 5e-7}}, false).projectedAreaSign(0, 1), 1);
 }
 
 TYPED_TEST(CurveMeasuresFloating, Length) {
@@ -117,12 +107,12 @@ TYPED_TEST(CurveMeasuresFloating, Length) {
     Curve<T> curve;
     T length;
   } cases[] = {
-      {curveOf<T>({{0, 0}, {3, 4}, {3, 0}}, true), 9},
-      {curveOf<T>({{0, 0}, {3, 4}, {3, 0}}, false), 12},
-      {curveOf<T>({{0, 0, 0}, {2, 3, 6}}, false), 14},
-      {curveOf<T>({{1, 1}}, false), 0},
-      {curveOf<T>({{1, 1}}, true), 0},
-      {curveOf<T>({}, false), 0},
+      {curveThrough<T>({{0, 0}, {3, 4}, {3, 0}}, true), 9},
+      {curveThrough<T>({{0, 0}, {3, 4}, {3, 0}}, false), 12},
+      {curveThrough<T>({{0, 0, 0}, {2, 3, 6}}, false), 14},
+      {curveThrough<T>({{1, 1}}, false), 0},
+      {curveThrough<T>({{1, 1}}, true), 0},
+      {curveThrough<T>({}, false), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.curve.length(), c.length);
 }
@@ -141,14 +131,15 @@ TYPED_TEST(CurveMeasuresFloating, ClosestPoint) {
   EXPECT_EQ(values(closest), (std::vector<T>{0, 1}));
 
   Vector<T> untouched = vec<T>({7, 7});
-  EXPECT_EQ(curveOf<T>({{1, 1}}, false).closestPoint(vec<T>({0, 0}), untouched), T(-1));
+  EXPECT_EQ(curveThrough<T>({{1, 1}}, false).closestPoint(vec<T>({0, 0}), untouched), T(-1));
   EXPECT_EQ(values(untouched), (std::vector<T>{7, 7}));
 
   expectError<SizeError>([&] { square.closestPoint(vec<T>({1, 1, 1}), closest); },
                          "Vector<T> Vector<T>::operator-(const Vector&) const", "The two vectors have different sizes");
   T storage[3] = {7, 7, 7};
   Vector<T> shallow(3, storage);
-  expectError<UsageError>([&] { square.closestPoint(vec<T>({1, 5}), shallow); }, "void Vector<T>::setSize(const int,T*)",
+  expectError<UsageError>([&] { square.closestPoint(vec<T>({1, 5}), shallow); },
+                          "void Vector<T>::setSize(const int,T*)",
                           "This is a shallow vector, cannot be resized without data");
   EXPECT_EQ(storage[0], T(7));
 }
@@ -166,21 +157,21 @@ TYPED_TEST(CurveMeasuresFloating, Normals) {
   }
 
   // A 3-D curve in the plane (2, 1): the normals still have two components.
-  const Vertices<T> line = curveOf<T>({{9, 0, 0}, {9, 0, 1}, {9, 0, 2}}, true).normals(2, 1);
+  const Vertices<T> line = curveThrough<T>({{9, 0, 0}, {9, 0, 1}, {9, 0, 2}}, true).normals(2, 1);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(values(line[k]), (std::vector<T>{0, 1})) << k;
     EXPECT_TRUE(std::signbit(line[k][0])) << k;
   }
-  const Vertices<T> two = curveOf<T>({{0, 0}, {1, 0}}, false).normals(0, 1);
+  const Vertices<T> two = curveThrough<T>({{0, 0}, {1, 0}}, false).normals(0, 1);
   EXPECT_EQ(pointsIn(two), (std::vector<std::vector<T>>{{0, 0}, {0, 0}}));
 }
 
 TYPED_TEST(CurveMeasuresTyped, NormalsOfTooShortCurves) {
   using T = TypeParam;
-  const Vertices<T> none = curveOf<T>({}, false).normals(0, 1);
+  const Vertices<T> none = curveThrough<T>({}, false).normals(0, 1);
   EXPECT_EQ(none.getNumVertices(), 0);
   EXPECT_EQ(none.getSpace(), 2);
-  const Vertices<T> one = curveOf<T>({{4, 5, 6}}, true).normals(1, 2);
+  const Vertices<T> one = curveThrough<T>({{4, 5, 6}}, true).normals(1, 2);
   EXPECT_EQ(pointsIn(one), (std::vector<std::vector<T>>{{0, 0}}));
 }
 
@@ -189,8 +180,8 @@ TEST(CurveMeasures, IntRefusesDistancesAndNormals) {
   const char* distance = "int Vector<int>::distance(const Vector&) const";
   const char* refused = "Method not available for type 'int'";
   expectError<TypeError>([&] { square.length(); }, distance, refused);
-  expectError<TypeError>([&] { curveOf<int>({{1, 1}}, false).length(); }, distance, refused);
-  EXPECT_EQ(curveOf<int>({{1, 1}}, true).length(), 0);
+  expectError<TypeError>([&] { curveThrough<int>({{1, 1}}, false).length(); }, distance, refused);
+  EXPECT_EQ(curveThrough<int>({{1, 1}}, true).length(), 0);
   Vector<int> closest = vec<int>({7, 7});
   expectError<TypeError>([&] { square.closestPoint(vec<int>({1, 5}), closest); }, distance, refused);
   EXPECT_EQ(values(closest), (std::vector<int>{7, 7}));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "shapes/curve.h"
 #include "shapes/shape.h"
 #include "shapes/vertices.h"
 #include "tests/testing.h"
@@ -56,6 +57,20 @@ Vertices<T> pointsOf(std::initializer_list<std::initializer_list<T>> points) {
     ++i;
   }
   return list;
+}
+
+// A curve on its own server through the given points.
+template <typename T>
+Curve<T> curveThrough(std::initializer_list<std::initializer_list<T>> points, bool open) {
+  return Curve<T>(pointsOf<T>(points), open);
+}
+
+// The coordinates of every vertex, in list order.
+template <typename T>
+std::vector<std::vector<T>> pointsIn(const Vertices<T>& list) {
+  std::vector<std::vector<T>> out;
+  for (int k = 0; k < list.getNumVertices(); ++k) out.push_back(values(list[k]));
+  return out;
 }
 
 // The smallest concrete shape: no vertices of its own, a settable kind code.

@@ -119,7 +119,8 @@ TYPED_TEST(VerticesMatchingTyped, FindMatchAndMatch) {
   for (int j = 0; j < 4; ++j) EXPECT_EQ(values(moved[j]), values(turned[j])) << j;
   EXPECT_EQ(indexesOf(moved), (std::vector<int>{1, 2, 3, 0}));
 
-  expectError<SizeError>([] { pointsOf<T>({{0, 0}, {1, 1}, {2, 2}}).findMatch(pointsOf<T>({{0, 0}, {1, 1}, {2, 2}, {3, 3}})); },
+  const Vertices<T> four = pointsOf<T>({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+  expectError<SizeError>([&] { pointsOf<T>({{0, 0}, {1, 1}, {2, 2}}).findMatch(four); },
                          "int Vertices<T>::findMatch(const Vertices&) const", "Size mismatch");
   Vertices<T> unchanged(square);
   EXPECT_THROW(unchanged.match(pointsOf<T>({{0, 0}})), SizeError);
