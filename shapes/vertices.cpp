@@ -328,6 +328,11 @@ Vector<T> Vertices<T>::meanDirection(const Vector<T>& center, bool weighted) con
 }
 
 template <typename T>
+Vector<T> Vertices<T>::meanDirection(bool weighted) const {
+  return meanDirection(this->cog(), weighted);
+}
+
+template <typename T>
 void Vertices<T>::print(const std::string& label, std::ostream& out) const {
   Shape<T>::print(label, out);
   out << " Size = " << indexes.size() << std::endl;

@@ -108,6 +108,8 @@ public:
   // For a planar list: the mean axis of the vectors from center to the
   // vertices, scaled by its concentration (0 up to 1); empty for int.
   Vector<T> meanDirection(const Vector<T>& center, bool weighted) const;
+  // About the centre of gravity; SizeError for a list without vertices.
+  Vector<T> meanDirection(bool weighted) const;
 
 protected:
   // The vertices body as read, before anything is committed.

@@ -168,9 +168,28 @@ TYPED_TEST(VerticesDirectionTyped, MeanDirection) {
                          "Vector<T> Vector<T>::operator-(const Vector&) const", "The two vectors have different sizes");
 }
 
+TYPED_TEST(VerticesDirectionTyped, MeanDirectionAboutTheCentreOfGravity) {
+  using T = TypeParam;
+  // About (2, 1): two long vectors along x, two short ones along y.
+  const Vertices<T> cross = pointsOf<T>({{4, 1}, {0, 1}, {2, 2}, {2, 0}});
+  const Vector<T> weighted = cross.meanDirection(true);
+  EXPECT_NEAR(static_cast<double>(weighted[0]), 1.0 / 3.0, 1e-5);
+  EXPECT_NEAR(static_cast<double>(weighted[1]), 0.0, 1e-5);
+  const Vector<T> plain = cross.meanDirection(false);
+  EXPECT_NEAR(static_cast<double>(plain[0]), 0.0, 1e-5);
+  EXPECT_NEAR(static_cast<double>(plain[1]), 0.0, 1e-5);
+  expectError<SizeError>([] { pointsOf<T>({}).meanDirection(false); }, "Vector<T> Shape<T>::cog() const",
+                         "This shape contains no vertex");
+  expectError<ProgramError>([] { pointsOf<T>({{1, 0, 0}}).meanDirection(true); },
+                            "Vector<T> Vertices<T>::meanDirectionVector(...) const", "Space dimension is not 2");
+}
+
 TEST(VerticesMatching, MeanDirectionOfIntIsEmpty) {
   EXPECT_EQ(pointsOf<int>({{1, 0}, {-1, 0}}).meanDirection(shapetesting::vec<int>({0, 0}), false).getSize(), 0);
   EXPECT_EQ(pointsOf<int>({{1, 0, 0}}).meanDirection(shapetesting::vec<int>({0}), true).getSize(), 0);
+  EXPECT_EQ(pointsOf<int>({{1, 0, 0}}).meanDirection(false).getSize(), 0);
+  // The centre of gravity is still taken first.
+  EXPECT_THROW(pointsOf<int>({}).meanDirection(true), SizeError);
 }
 
 }  // namespace
