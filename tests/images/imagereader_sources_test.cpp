@@ -354,3 +354,42 @@ TEST(ReadingSources, RealLSMPlanesSkipThumbnails) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the started and finished notifications, in order.
+class RecordingReader : public ImageReader {
+public:
+  void notifyStarted(const std::string& m) override { events += "S" + m; }
+  void notifyFinished(const std::string& m) override { events += "F" + m; }
+  std::string events;
+};
+
+TEST(ReadingSources, NotificationsWrapThePixelReadersOwn) {
+  TempDir dir;
+  ImageSourceFileMosaic mosaic(1, 2);
+  mosaic.setFilename(0, 0, writeImage(dir, "a.tif", 4, 3, 8, 1));
+  mosaic.setFilename(0, 1, writeImage(dir, "b.tif", 4, 3, 8, 2));
+  ImageSourceTiffStackPlane stack;
+  stack.setTiffStackFilename(dir.path("a.tif"));
+  stack.setPlane(0);
+  VoxelMatrix<float> m(2, 2, 2);
+  m.setZeros();
+  ImageSourceVoxelMatrixPlane plane;
+  plane.setVoxelMatrix(m);
+  plane.setPlane(1);
+  struct Case {
+    const ImageSource* source;
+    const char* events;
+  };
+  for (const Case& c : {Case{&mosaic, "SSFSFF"}, Case{&stack, "SSFF"}, Case{&plane, "SF"}}) {
+    RecordingReader reader;
+    Image image;
+    testing::internal::CaptureStdout();
+    reader.read(image, *c.source);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reader.events, c.events);
+  }
+}
+
+}  // namespace
