@@ -15,24 +15,14 @@ const char* const kSetWhere = "void ImageMosaic::setItemFileName(...)";
 
 ImageMosaic::ImageMosaic(int rows, int cols) {
   checkMosaicShape("ImageMosaic::ImageMosaic(int, int)", rows, cols);
-  items.resize(static_cast<std::size_t>(rows));
-  for (auto& row : items) row.resize(static_cast<std::size_t>(cols));
-  heights = Vector<int>(rows);
-  widths = Vector<int>(cols);
-  clear();
+  shapeGrid(items, heights, widths, rows, cols);
 }
 
 ImageMosaic::ImageMosaic(const ImageMosaic& other) { *this = other; }
 
 ImageMosaic& ImageMosaic::operator=(const ImageMosaic& other) {
   if (this == &other) return *this;
-  std::vector<std::vector<std::unique_ptr<ImageMosaicItem>>> copy(other.items.size());
-  for (std::size_t r = 0; r < other.items.size(); ++r) {
-    copy[r].resize(other.items[r].size());
-    for (std::size_t c = 0; c < other.items[r].size(); ++c)
-      if (other.items[r][c]) copy[r][c] = std::make_unique<ImageMosaicItem>(*other.items[r][c]);
-  }
-  items.swap(copy);
+  items = copyGrid(other.items);
   heights = other.heights;
   widths = other.widths;
   return *this;
@@ -40,24 +30,14 @@ ImageMosaic& ImageMosaic::operator=(const ImageMosaic& other) {
 
 ImageMosaic::~ImageMosaic() = default;
 
-void ImageMosaic::clear() {
-  for (auto& row : items)
-    for (auto& tile : row) tile.reset();
-  for (int i = 0; i < heights.getSize(); ++i) heights[i] = 0;
-  for (int i = 0; i < widths.getSize(); ++i) widths[i] = 0;
-}
+void ImageMosaic::clear() { clearGrid(items, heights, widths); }
 
 const ImageMosaicItem* ImageMosaic::item(int row, int col) const {
   if (row < 0 || row >= getRows() || col < 0 || col >= getCols()) return nullptr;
   return items[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].get();
 }
 
-const ImageMosaicItem* ImageMosaic::first() const {
-  for (const auto& row : items)
-    for (const auto& tile : row)
-      if (tile) return tile.get();
-  return nullptr;
-}
+const ImageMosaicItem* ImageMosaic::first() const { return firstInGrid(items); }
 
 std::string ImageMosaic::getItemFilename(int row, int col) const {
   const ImageMosaicItem* tile = item(row, col);
@@ -80,15 +60,7 @@ int ImageMosaic::getHeight() const { return heights.sum(); }
 
 int ImageMosaic::getWidth() const { return widths.sum(); }
 
-BoundingBox<int> ImageMosaic::boundingBox() const {
-  Vector<int> low(2);
-  low[0] = 0;
-  low[1] = 0;
-  Vector<int> high(2);
-  high[0] = getWidth() - 1;
-  high[1] = getHeight() - 1;
-  return BoundingBox<int>(low, high);
-}
+BoundingBox<int> ImageMosaic::boundingBox() const { return Image::rasterBox(getWidth(), getHeight()); }
 
 int ImageMosaic::getDepth() const {
   const ImageMosaicItem* tile = first();

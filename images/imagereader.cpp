@@ -539,39 +539,31 @@ void ImageReader::read(Image& image, const ImageSourceVoxelMatrixFilePlane& sour
   notifyFinished("");
 }
 
-void ImageReader::read(Image& image, const ImageSourceTiffStackPlane& source) {
-  const char* where = "void ImageReader::read(Image&, const ImageSourceTiffStackPlane&)";
-  const int plane = source.getPlane();
-  requirePlane(where, plane, source.getNumImages());
+void ImageReader::readStackPlane(Image& image, const ImageSource& source, const std::string& path, int plane,
+                                 int planes, const char* where, bool lsm, int frame) {
+  requirePlane(where, plane, planes);
   notifyStarted("");
-  TiffHandle tif(source.getTiffStackFilename());
-  requireOpen(tif, where, source.getTiffStackFilename());
+  TiffHandle tif(path);
+  requireOpen(tif, where, path);
   const PageLayout first = pageLayout(tif.get());
-  if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(plane)))
-    raiseTiff(tif.get(), where, "Cannot read TIFF directory");
-  Image result;
-  result.init(source.getSize2(), source.getSize1(), source.getDepth());
-  readStackPage(result, tif.get(), first, where);
-  image.swap(result);
-  notifyFinished("");
-}
-
-void ImageReader::read(Image& image, const ImageSourceLSMStackPlane& source) {
-  const char* where = "void ImageReader::read(Image&, const ImageSourceLSMStackPlane&)";
-  const int plane = source.getPlane();
-  requirePlane(where, plane, source.getNumImages());
-  notifyStarted("");
-  TiffHandle tif(source.getLsmStackFilename());
-  requireOpen(tif, where, source.getLsmStackFilename());
-  const PageLayout first = pageLayout(tif.get());
-  const int directory = lsmPlaneDirectory(tif.get(), plane);
+  const int directory = lsm ? lsmPlaneDirectory(tif.get(), plane) : plane;
   // The file changed since its header was read.
   if (directory < 0) raise<SizeError>(where, "Plane index out of range");
   if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(directory)))
     raiseTiff(tif.get(), where, "Cannot read TIFF directory");
   Image result;
   result.init(source.getSize2(), source.getSize1(), source.getDepth());
-  readStackPage(result, tif.get(), first, where, true, source.getFrame());
+  readStackPage(result, tif.get(), first, where, lsm, frame);
   image.swap(result);
   notifyFinished("");
+}
+
+void ImageReader::read(Image& image, const ImageSourceTiffStackPlane& source) {
+  readStackPlane(image, source, source.getTiffStackFilename(), source.getPlane(), source.getNumImages(),
+                 "void ImageReader::read(Image&, const ImageSourceTiffStackPlane&)", false, 0);
+}
+
+void ImageReader::read(Image& image, const ImageSourceLSMStackPlane& source) {
+  readStackPlane(image, source, source.getLsmStackFilename(), source.getPlane(), source.getNumImages(),
+                 "void ImageReader::read(Image&, const ImageSourceLSMStackPlane&)", true, source.getFrame());
 }

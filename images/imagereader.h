@@ -98,6 +98,10 @@ public:
 
 private:
   void readPixels(Image& image, TIFF* tif, int sample, bool lsm);
+  // Page plane of a stack (an LSM file's plane-th full-resolution directory
+  // when lsm) into an image of the source's size and depth.
+  void readStackPlane(Image& image, const ImageSource& source, const std::string& path, int plane, int planes,
+                      const char* where, bool lsm, int frame);
 };
 
 #endif

@@ -8,20 +8,11 @@ namespace {
 
 const char* const kSetWhere = "void ImageSourceFileMosaic::setFilename(...)";
 
-Vector<int> zeros(int n) {
-  Vector<int> v(n);
-  for (int i = 0; i < n; ++i) v[i] = 0;
-  return v;
-}
-
 }  // namespace
 
 ImageSourceFileMosaic::ImageSourceFileMosaic(int rows, int cols) {
   checkMosaicShape("ImageSourceFileMosaic::ImageSourceFileMosaic(int, int)", rows, cols);
-  grid.resize(static_cast<std::size_t>(rows));
-  for (auto& row : grid) row.resize(static_cast<std::size_t>(cols));
-  heights = zeros(rows);
-  widths = zeros(cols);
+  shapeGrid(grid, heights, widths, rows, cols);
 }
 
 ImageSourceFileMosaic::ImageSourceFileMosaic(const ImageSourceFileMosaic& other) : ImageSource(other) {
@@ -30,13 +21,7 @@ ImageSourceFileMosaic::ImageSourceFileMosaic(const ImageSourceFileMosaic& other)
 
 ImageSourceFileMosaic& ImageSourceFileMosaic::operator=(const ImageSourceFileMosaic& other) {
   if (this == &other) return *this;
-  std::vector<std::vector<std::unique_ptr<ImageSourceFile>>> cells(other.grid.size());
-  for (std::size_t r = 0; r < other.grid.size(); ++r) {
-    cells[r].resize(other.grid[r].size());
-    for (std::size_t c = 0; c < other.grid[r].size(); ++c)
-      if (other.grid[r][c]) cells[r][c] = std::make_unique<ImageSourceFile>(*other.grid[r][c]);
-  }
-  grid.swap(cells);
+  grid = copyGrid(other.grid);
   heights = other.heights;
   widths = other.widths;
   return *this;
@@ -50,12 +35,7 @@ int ImageSourceFileMosaic::getSize1() const { return heights.sum(); }
 
 int ImageSourceFileMosaic::getSize2() const { return widths.sum(); }
 
-const ImageSourceFile* ImageSourceFileMosaic::first() const {
-  for (const auto& row : grid)
-    for (const auto& cell : row)
-      if (cell) return cell.get();
-  return nullptr;
-}
+const ImageSourceFile* ImageSourceFileMosaic::first() const { return firstInGrid(grid); }
 
 int ImageSourceFileMosaic::getDepth() const {
   const ImageSourceFile* f = first();
@@ -89,9 +69,4 @@ std::string ImageSourceFileMosaic::getFilename(int row, int col) const {
   return cell ? cell->getFilename() : std::string();
 }
 
-void ImageSourceFileMosaic::clear() {
-  for (auto& row : grid)
-    for (auto& cell : row) cell.reset();
-  for (int i = 0; i < heights.getSize(); ++i) heights[i] = 0;
-  for (int i = 0; i < widths.getSize(); ++i) widths[i] = 0;
-}
+void ImageSourceFileMosaic::clear() { clearGrid(grid, heights, widths); }

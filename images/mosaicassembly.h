@@ -7,7 +7,9 @@
 #define CORVANE_IMAGES_MOSAICASSEMBLY_H
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "linalg/vremivector.h"
 
@@ -17,6 +19,53 @@ class Image;
 // filename alone when pathname is empty, pathname + filename when pathname
 // ends with "/", pathname + "/" + filename otherwise.
 std::string joinTilePath(const std::string& pathname, const std::string& filename);
+
+// A grid of owned cells, one row after the other, as both mosaic kinds keep
+// their tiles.
+template <typename T>
+using MosaicGrid = std::vector<std::vector<std::unique_ptr<T>>>;
+
+// rows x cols empty cells, every row height and column width 0.
+template <typename T>
+void shapeGrid(MosaicGrid<T>& grid, Vector<int>& heights, Vector<int>& widths, int rows, int cols) {
+  grid.clear();
+  grid.resize(static_cast<std::size_t>(rows));
+  for (auto& row : grid) row.resize(static_cast<std::size_t>(cols));
+  heights = Vector<int>(rows);
+  widths = Vector<int>(cols);
+  for (int i = 0; i < rows; ++i) heights[i] = 0;
+  for (int i = 0; i < cols; ++i) widths[i] = 0;
+}
+
+// Empties every cell and unfixes every height and width; the shape stays.
+template <typename T>
+void clearGrid(MosaicGrid<T>& grid, Vector<int>& heights, Vector<int>& widths) {
+  for (auto& row : grid)
+    for (auto& cell : row) cell.reset();
+  for (int i = 0; i < heights.getSize(); ++i) heights[i] = 0;
+  for (int i = 0; i < widths.getSize(); ++i) widths[i] = 0;
+}
+
+// The same shape with a copy of every set cell.
+template <typename T>
+MosaicGrid<T> copyGrid(const MosaicGrid<T>& grid) {
+  MosaicGrid<T> copy(grid.size());
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    copy[r].resize(grid[r].size());
+    for (std::size_t c = 0; c < grid[r].size(); ++c)
+      if (grid[r][c]) copy[r][c] = std::make_unique<T>(*grid[r][c]);
+  }
+  return copy;
+}
+
+// The first set cell in row order, or null.
+template <typename T>
+const T* firstInGrid(const MosaicGrid<T>& grid) {
+  for (const auto& row : grid)
+    for (const auto& cell : row)
+      if (cell) return cell.get();
+  return nullptr;
+}
 
 // SizeError "Invalid mosaic size" for a negative count.
 void checkMosaicShape(const char* where, int rows, int cols);

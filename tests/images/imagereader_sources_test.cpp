@@ -40,32 +40,37 @@ struct Assembly {
   std::function<void(Image&, const TempDir&, const std::vector<std::vector<std::string>>&)> read;
 };
 
+using Names = std::vector<std::vector<std::string>>;
+
+// A mosaic of the names' shape with every non-empty name placed.
+template <typename M, typename Place>
+M placed(const Names& names, Place place) {
+  M m(static_cast<int>(names.size()), static_cast<int>(names[0].size()));
+  for (std::size_t r = 0; r < names.size(); ++r)
+    for (std::size_t c = 0; c < names[r].size(); ++c)
+      if (!names[r][c].empty()) place(m, int(r), int(c), names[r][c]);
+  return m;
+}
+
+ImageMosaic tileMosaic(const TempDir& dir, const Names& names) {
+  return placed<ImageMosaic>(names, [&](ImageMosaic& m, int r, int c, const std::string& name) {
+    m.setItemFilename(r, c, name, dir.path());
+  });
+}
+
 std::vector<Assembly> assemblies() {
   return {
       {"reader, file mosaic",
-       [](Image& image, const TempDir& dir, const std::vector<std::vector<std::string>>& names) {
-         ImageSourceFileMosaic m(static_cast<int>(names.size()), static_cast<int>(names[0].size()));
-         for (std::size_t r = 0; r < names.size(); ++r)
-           for (std::size_t c = 0; c < names[r].size(); ++c)
-             if (!names[r][c].empty()) m.setFilename(int(r), int(c), dir.path(names[r][c]));
+       [](Image& image, const TempDir& dir, const Names& names) {
+         const auto m = placed<ImageSourceFileMosaic>(
+             names, [&](ImageSourceFileMosaic& s, int r, int c, const std::string& name) {
+               s.setFilename(r, c, dir.path(name));
+             });
          ImageReader().read(image, static_cast<const ImageSource&>(m));
        }},
       {"reader, image mosaic",
-       [](Image& image, const TempDir& dir, const std::vector<std::vector<std::string>>& names) {
-         ImageMosaic m(static_cast<int>(names.size()), static_cast<int>(names[0].size()));
-         for (std::size_t r = 0; r < names.size(); ++r)
-           for (std::size_t c = 0; c < names[r].size(); ++c)
-             if (!names[r][c].empty()) m.setItemFilename(int(r), int(c), names[r][c], dir.path());
-         ImageReader().read(image, m);
-       }},
-      {"mosaic load",
-       [](Image& image, const TempDir& dir, const std::vector<std::vector<std::string>>& names) {
-         ImageMosaic m(static_cast<int>(names.size()), static_cast<int>(names[0].size()));
-         for (std::size_t r = 0; r < names.size(); ++r)
-           for (std::size_t c = 0; c < names[r].size(); ++c)
-             if (!names[r][c].empty()) m.setItemFilename(int(r), int(c), names[r][c], dir.path());
-         m.load(image);
-       }},
+       [](Image& image, const TempDir& dir, const Names& names) { ImageReader().read(image, tileMosaic(dir, names)); }},
+      {"mosaic load", [](Image& image, const TempDir& dir, const Names& names) { tileMosaic(dir, names).load(image); }},
   };
 }
 
