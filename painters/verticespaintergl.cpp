@@ -1,0 +1,64 @@
+#include "painters/verticespaintergl.h"
+
+#include "support/raise.h"
+#include "support/typeerror.h"
+
+template <typename T>
+VerticesPainterGL<T>::VerticesPainterGL() {
+  ShapePainterAttributesGL preset(this->attributes);
+  preset.setDisplayMode(DisplaySymbol);
+  ShapePainterGL<T>::setAttributes(preset);
+}
+
+template <typename T>
+VerticesPainterGL<T>::~VerticesPainterGL() = default;
+
+template <typename T>
+void VerticesPainterGL<T>::setShape(const Shape<T>& s) {
+  const auto* vertices = dynamic_cast<const Vertices<T>*>(&s);
+  if (vertices == nullptr)
+    raise<TypeError>("void VerticesPainterGL<T>::setShape(...)", "Non Vertices shape passed as function argument");
+  this->shape = vertices;
+}
+
+template <typename T>
+void VerticesPainterGL<T>::glDrawShape() const {
+  const auto* vertices = dynamic_cast<const Vertices<T>*>(this->shape);
+  if (vertices != nullptr) glDrawVertices(*vertices);
+}
+
+template <typename T>
+void VerticesPainterGL<T>::glDrawVertices(const Vertices<T>& vertices) const {
+  const ShapePainterAttributesGL& a = this->attributes;
+  if (a.useVertexSymbol() && a.getVertexSymbol() != SymbolDot && a.getVertexSymbol() != SymbolNone)
+    glDrawSymbols(vertices);
+  else
+    glDrawPoints(vertices);
+}
+
+template <typename T>
+void VerticesPainterGL<T>::glDrawPoints(const Vertices<T>& vertices) const {
+  const int n = vertices.getSize();
+  glBegin(GL_POINTS);
+  for (int i = 0; i < n; ++i) glVertexOf(vertices[i]);
+  glEnd();
+}
+
+template <typename T>
+void VerticesPainterGL<T>::glDrawSymbols(const Vertices<T>& vertices) const {
+  const int n = vertices.getSize();
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (int i = 0; i < n; ++i) {
+    const PositionGL p = positionGL(vertices[i]);
+    glPushMatrix();
+    glTranslatef(p.x, p.y, p.z);
+    this->glDrawSymbol();
+    glPopMatrix();
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+template class VerticesPainterGL<float>;
+template class VerticesPainterGL<double>;
+template class VerticesPainterGL<long double>;
