@@ -1,14 +1,10 @@
 // Helpers shared by the shape tests: vectors from lists, a bare concrete
-// shape for the base-class tests, and a private temporary directory.
+// shape for the base-class tests.
 #ifndef CORVANE_TESTS_SHAPES_SHAPETESTING_H
 #define CORVANE_TESTS_SHAPES_SHAPETESTING_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +13,7 @@
 
 #include "linalg/vremivector.h"
 #include "shapes/shape.h"
+#include "shapes/vertexstack.h"
 #include "shapes/vertices.h"
 #include "tests/testing.h"
 
@@ -33,6 +30,14 @@ template <typename T>
 std::vector<int> indexesOf(const Vertices<T>& list) {
   std::vector<int> out;
   for (int i = 0; i < list.getNumVertices(); ++i) out.push_back(list.getIndex(i));
+  return out;
+}
+
+// The index lists of a stack's levels, level 0 first.
+template <typename T>
+std::vector<std::vector<int>> levelIndexes(const VertexStack<T>& stack) {
+  std::vector<std::vector<int>> out;
+  for (int k = 0; k < stack.getHeight(); ++k) out.push_back(indexesOf(stack[k]));
   return out;
 }
 
@@ -71,37 +76,6 @@ public:
   int assignCalls = 0;
   std::string body = "probe\n";
 };
-
-// A fresh directory removed with everything in it at the end of the test.
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-shapes-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir, ignored);
-  }
-  std::string path(const std::string& name) const { return (std::filesystem::path(dir) / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out << text;
-    return path(name);
-  }
-
-private:
-  std::string dir;
-};
-
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace shapetesting
 
