@@ -71,19 +71,11 @@ public:
     ready = true;
   }
 
-  void TearDown() override {
-    if (display != EGL_NO_DISPLAY) {
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-      if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-      eglTerminate(display);
-      eglReleaseThread();
-    }
-    display = EGL_NO_DISPLAY;
-    context = EGL_NO_CONTEXT;
-    surface = EGL_NO_SURFACE;
-    ready = false;
-  }
+  // The context stays current until the process ends. Destroying it makes
+  // Mesa free part of a feedback context and leave the rest unreachable,
+  // which LeakSanitizer reports without a usable stack (Mesa is built
+  // without frame pointers), so no suppression by library could name it.
+  void TearDown() override {}
 
   bool isReady() const { return ready; }
   const std::string& whatIsMissing() const { return problem; }
