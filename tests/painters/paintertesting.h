@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "shapes/curvestack.h"
 #include "shapes/vertices.h"
 #include "tests/gltesting.h"
 
@@ -22,6 +23,31 @@ Vertices<T> verticesOf(std::initializer_list<Point> points, int space = 3) {
     ++i;
   }
   return v;
+}
+
+// A curve through these points.
+template <typename T>
+Curve<T> curveOf(std::initializer_list<Point> points, bool open) {
+  Curve<T> c(3, static_cast<int>(points.size()), 0, 0, open);
+  int i = 0;
+  for (const Point& p : points) {
+    for (int k = 0; k < 3; ++k) c[i][k] = static_cast<T>(p[k]);
+    ++i;
+  }
+  return c;
+}
+
+// Places vertex i of level k at (10 + 20 i, 10 + 20 k, k).
+template <typename T>
+void spreadStack(VertexStack<T>& stack) {
+  for (int k = 0; k < stack.getHeight(); ++k) {
+    Vertices<T>& level = stack.VertexStack<T>::operator[](k);
+    for (int i = 0; i < level.getSize(); ++i) {
+      level[i][0] = static_cast<T>(10 + 20 * i);
+      level[i][1] = static_cast<T>(10 + 20 * k);
+      level[i][2] = static_cast<T>(k);
+    }
+  }
 }
 
 // The scene z of a feedback vertex under the fixture's projection.
