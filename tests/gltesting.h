@@ -341,8 +341,11 @@ protected:
     resetState();
   }
 
+  // Every test ends without a pending GL error.
   void TearDown() override {
-    if (environment->isReady()) glRenderMode(GL_RENDER);
+    if (!environment->isReady()) return;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glRenderMode(GL_RENDER);
   }
 
   static void resetState() {
