@@ -8,7 +8,7 @@
 
 template <typename T>
 class BoundingBoxPainterGL : public PainterGL<T> {
-public:
+ public:
   // Both corners (0, 0, 0), white, line width 1, active.
   BoundingBoxPainterGL();
   ~BoundingBoxPainterGL() override;
@@ -28,7 +28,7 @@ public:
   // in size. Leaves lighting enabled, and the line width and colour as set.
   void glDraw() const override;
 
-private:
+ private:
   BoundingBox<T> box;
   Vector<int> color;
   float lineWidth;

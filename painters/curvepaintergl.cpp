@@ -1,13 +1,8 @@
 #include "painters/curvepaintergl.h"
 
-#include "support/raise.h"
-#include "support/typeerror.h"
-
 template <typename T>
 CurvePainterGL<T>::CurvePainterGL() {
-  ShapePainterAttributesGL preset(this->attributes);
-  preset.setDisplayMode(DisplayCurve);
-  ShapePainterGL<T>::setAttributes(preset);
+  this->presetDisplayMode(DisplayCurve);
 }
 
 template <typename T>
@@ -15,10 +10,8 @@ CurvePainterGL<T>::~CurvePainterGL() = default;
 
 template <typename T>
 void CurvePainterGL<T>::setShape(const Shape<T>& s) {
-  const auto* curve = dynamic_cast<const Curve<T>*>(&s);
-  if (curve == nullptr)
-    raise<TypeError>("void CurvePainterGL<T>::setShape(...)", "Non Curve shape passed as function argument");
-  this->shape = curve;
+  this->template attachAs<Curve<T>>(s, "void CurvePainterGL<T>::setShape(...)",
+                                    "Non Curve shape passed as function argument");
 }
 
 template <typename T>

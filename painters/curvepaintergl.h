@@ -8,7 +8,7 @@
 
 template <typename T>
 class CurvePainterGL : public VerticesPainterGL<T> {
-public:
+ public:
   // The default attributes with the curve display mode.
   CurvePainterGL();
   ~CurvePainterGL() override;

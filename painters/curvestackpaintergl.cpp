@@ -1,14 +1,10 @@
 #include "painters/curvestackpaintergl.h"
 
 #include "painters/curvepaintergl.h"
-#include "support/raise.h"
-#include "support/typeerror.h"
 
 template <typename T>
 CurveStackPainterGL<T>::CurveStackPainterGL() {
-  ShapePainterAttributesGL preset(this->attributes);
-  preset.setDisplayMode(DisplayCurve);
-  ShapePainterGL<T>::setAttributes(preset);
+  this->presetDisplayMode(DisplayCurve);
 }
 
 template <typename T>
@@ -16,10 +12,8 @@ CurveStackPainterGL<T>::~CurveStackPainterGL() = default;
 
 template <typename T>
 void CurveStackPainterGL<T>::setShape(const Shape<T>& s) {
-  const auto* stack = dynamic_cast<const CurveStack<T>*>(&s);
-  if (stack == nullptr)
-    raise<TypeError>("void CurveStackPainterGL<T>::setShape(...)", "Non CurveStack shape passed as function argument");
-  this->shape = stack;
+  this->template attachAs<CurveStack<T>>(s, "void CurveStackPainterGL<T>::setShape(...)",
+                                         "Non CurveStack shape passed as function argument");
 }
 
 template <typename T>

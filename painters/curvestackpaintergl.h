@@ -9,7 +9,7 @@
 
 template <typename T>
 class CurveStackPainterGL : public VertexStackPainterGL<T> {
-public:
+ public:
   // The default attributes with the curve display mode.
   CurveStackPainterGL();
   ~CurveStackPainterGL() override;

@@ -10,7 +10,7 @@
 
 template <typename T>
 class PainterGL {
-public:
+ public:
   virtual ~PainterGL();
   // The empty box (two corners of size 0).
   virtual BoundingBox<T> boundingBox() const;
@@ -21,9 +21,7 @@ public:
 
 // The byte GL receives for a colour element: its low eight bits, taken
 // through the unsigned type so that negative and large values wrap cleanly.
-inline GLubyte colorByte(int value) {
-  return static_cast<GLubyte>(static_cast<unsigned int>(value) & 0xFFu);
-}
+inline GLubyte colorByte(int value) { return static_cast<GLubyte>(static_cast<unsigned int>(value) & 0xFFu); }
 
 // A vertex's position as GL takes it, in single precision for every T;
 // coordinates a vertex does not have count as 0.

@@ -98,8 +98,8 @@ ShapePainterAttributesGL ShapePainterAttributesGL::intersection(const ShapePaint
 bool ShapePainterAttributesGL::operator==(const ShapePainterAttributesGL& other) const {
   const ShapePainterAttributesGL both = intersection(other);
   return both.color && both.displayMode && both.lineWidth && both.transparency && both.shininess &&
-         both.verticesSmoothing && both.normalsSmoothing && both.symbolSize && both.vertexSymbol &&
-         both.visibility && both.beginCap && both.endCap;
+         both.verticesSmoothing && both.normalsSmoothing && both.symbolSize && both.vertexSymbol && both.visibility &&
+         both.beginCap && both.endCap;
 }
 
 namespace {
@@ -155,7 +155,8 @@ bool ShapePainterAttributesGL::getVisibility() const {
 
 bool ShapePainterAttributesGL::getBeginCapFlag() const {
   if (!beginCap)
-    raise<ProgramError>("bool ShapePainterAttributesGL::getBeginCapFlag() const", "Begin cap flag: undefined attribute");
+    raise<ProgramError>("bool ShapePainterAttributesGL::getBeginCapFlag() const",
+                        "Begin cap flag: undefined attribute");
   return *beginCap;
 }
 

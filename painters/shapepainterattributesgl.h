@@ -32,7 +32,7 @@ enum VertexSymbolGL {
 };
 
 class ShapePainterAttributesGL {
-public:
+ public:
   // Display mode none, line width 1, transparency 255, shininess 32, symbol
   // size 10, dot symbol, visible; colour, smoothing and caps undefined.
   ShapePainterAttributesGL();
@@ -106,7 +106,7 @@ public:
   bool hasEndCapFlag() const { return endCap.has_value(); }
   bool getEndCapFlag() const;
 
-private:
+ private:
   std::optional<Vector<int>> color;
   std::optional<DisplayModeGL> displayMode;
   std::optional<float> lineWidth;

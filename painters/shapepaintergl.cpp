@@ -38,6 +38,13 @@ void ShapePainterGL<T>::setAttributes(const ShapePainterAttributesGL& a) {
 }
 
 template <typename T>
+void ShapePainterGL<T>::presetDisplayMode(DisplayModeGL mode) {
+  ShapePainterAttributesGL preset(attributes);
+  preset.setDisplayMode(mode);
+  ShapePainterGL<T>::setAttributes(preset);
+}
+
+template <typename T>
 void ShapePainterGL<T>::glInit() {}
 
 template <typename T>

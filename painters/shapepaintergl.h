@@ -12,10 +12,12 @@
 #include "painters/paintergl.h"
 #include "painters/shapepainterattributesgl.h"
 #include "shapes/shape.h"
+#include "support/raise.h"
+#include "support/typeerror.h"
 
 template <typename T>
 class ShapePainterGL : public PainterGL<T> {
-public:
+ public:
   // No shape, the default attributes, symbol size scale 1, display lists off.
   ShapePainterGL();
   ~ShapePainterGL() override;
@@ -56,7 +58,20 @@ public:
   virtual void glPreDraw() const;
   virtual void glPostDraw() const;
 
-protected:
+ protected:
+  // Installs a copy of the current attribute set with this display mode:
+  // the preset of each concrete painter.
+  void presetDisplayMode(DisplayModeGL mode);
+  // Attaches s when it is an S; otherwise raises TypeError and keeps the
+  // previous shape, so that the paint pass never meets a shape of the
+  // wrong kind.
+  template <typename S>
+  void attachAs(const Shape<T>& s, const char* where, const char* what) {
+    const S* typed = dynamic_cast<const S*>(&s);
+    if (typed == nullptr) raise<TypeError>(where, what);
+    shape = typed;
+  }
+
   // The symbol size times the scale, or the scale alone when the size is
   // undefined.
   float symbolRadius() const;
@@ -66,18 +81,18 @@ protected:
   float symbolSizeScale;
   bool displayLists;
 
-private:
+ private:
   // One GLU quadric per painter, made at the first sphere: spheres are drawn
   // once per vertex. Copies of a painter make their own.
   class QuadricCache {
-  public:
+   public:
     QuadricCache() = default;
     QuadricCache(const QuadricCache&) {}
     QuadricCache& operator=(const QuadricCache&) { return *this; }
     ~QuadricCache();
     GLUquadric* get();
 
-  private:
+   private:
     GLUquadric* quadric = nullptr;
   };
 

@@ -1,14 +1,10 @@
 #include "painters/vertexstackpaintergl.h"
 
 #include "painters/verticespaintergl.h"
-#include "support/raise.h"
-#include "support/typeerror.h"
 
 template <typename T>
 VertexStackPainterGL<T>::VertexStackPainterGL() {
-  ShapePainterAttributesGL preset(this->attributes);
-  preset.setDisplayMode(DisplaySymbol);
-  ShapePainterGL<T>::setAttributes(preset);
+  this->presetDisplayMode(DisplaySymbol);
 }
 
 template <typename T>
@@ -16,11 +12,8 @@ VertexStackPainterGL<T>::~VertexStackPainterGL() = default;
 
 template <typename T>
 void VertexStackPainterGL<T>::setShape(const Shape<T>& s) {
-  const auto* stack = dynamic_cast<const VertexStack<T>*>(&s);
-  if (stack == nullptr)
-    raise<TypeError>("void VertexStackPainterGL<T>::setShape(...)",
-                     "Non VertexStack shape passed as function argument");
-  this->shape = stack;
+  this->template attachAs<VertexStack<T>>(s, "void VertexStackPainterGL<T>::setShape(...)",
+                                          "Non VertexStack shape passed as function argument");
 }
 
 template <typename T>

@@ -8,7 +8,7 @@
 
 template <typename T>
 class VertexStackPainterGL : public ShapePainterGL<T> {
-public:
+ public:
   // The default attributes with the symbol display mode.
   VertexStackPainterGL();
   ~VertexStackPainterGL() override;

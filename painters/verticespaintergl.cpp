@@ -1,13 +1,8 @@
 #include "painters/verticespaintergl.h"
 
-#include "support/raise.h"
-#include "support/typeerror.h"
-
 template <typename T>
 VerticesPainterGL<T>::VerticesPainterGL() {
-  ShapePainterAttributesGL preset(this->attributes);
-  preset.setDisplayMode(DisplaySymbol);
-  ShapePainterGL<T>::setAttributes(preset);
+  this->presetDisplayMode(DisplaySymbol);
 }
 
 template <typename T>
@@ -15,10 +10,8 @@ VerticesPainterGL<T>::~VerticesPainterGL() = default;
 
 template <typename T>
 void VerticesPainterGL<T>::setShape(const Shape<T>& s) {
-  const auto* vertices = dynamic_cast<const Vertices<T>*>(&s);
-  if (vertices == nullptr)
-    raise<TypeError>("void VerticesPainterGL<T>::setShape(...)", "Non Vertices shape passed as function argument");
-  this->shape = vertices;
+  this->template attachAs<Vertices<T>>(s, "void VerticesPainterGL<T>::setShape(...)",
+                                       "Non Vertices shape passed as function argument");
 }
 
 template <typename T>

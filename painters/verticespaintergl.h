@@ -9,7 +9,7 @@
 
 template <typename T>
 class VerticesPainterGL : public ShapePainterGL<T> {
-public:
+ public:
   // The default attributes with the symbol display mode.
   VerticesPainterGL();
   ~VerticesPainterGL() override;
@@ -26,7 +26,7 @@ public:
   // Culls back faces while drawing and leaves culling off afterwards.
   void glDrawSymbols(const Vertices<T>& vertices) const;
 
-protected:
+ protected:
   // The vertex drawing of glDrawShape, for the painters built on this one.
   void glDrawVertices(const Vertices<T>& vertices) const;
 };

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,7 @@ constexpr int kSize = 128;
 constexpr double kDepth = 1000.0;
 
 class GLEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     problem.clear();
     auto getPlatformDisplay =
@@ -45,10 +45,21 @@ public:
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL cannot bind desktop OpenGL");
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                       EGL_DEPTH_SIZE,   24,              EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       24,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
@@ -56,8 +67,8 @@ public:
     const EGLint surfaceAttributes[] = {EGL_WIDTH, kSize, EGL_HEIGHT, kSize, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     if (surface == EGL_NO_SURFACE) return fail("eglCreatePbufferSurface failed");
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                        EGL_NONE};
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) return fail("no compatibility-profile OpenGL context");
     if (!eglMakeCurrent(display, surface, surface, context)) return fail("eglMakeCurrent failed");
@@ -80,7 +91,7 @@ public:
   bool isReady() const { return ready; }
   const std::string& whatIsMissing() const { return problem; }
 
-private:
+ private:
   void fail(const std::string& what) { problem = what; }
 
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -158,8 +169,8 @@ inline std::vector<std::string> diff(const GLState& a, const GLState& b) {
 // ----- feedback mode -----
 
 struct FeedbackVertex {
-  float x, y, z;         // window coordinates
-  float r, g, b, a;      // colour, 0 to 1
+  float x, y, z;     // window coordinates
+  float r, g, b, a;  // colour, 0 to 1
 };
 
 enum class Token { Point, Line, LineReset, Polygon, Bitmap, DrawPixel, CopyPixel, PassThrough };
@@ -187,8 +198,8 @@ inline std::vector<Primitive> feedback(const std::function<void()>& draw) {
     return out;
   }
   auto vertexAt = [&buffer](GLint& i) {
-    FeedbackVertex v{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3], buffer[i + 4], buffer[i + 5],
-                     buffer[i + 6]};
+    FeedbackVertex v{buffer[i],     buffer[i + 1], buffer[i + 2], buffer[i + 3],
+                     buffer[i + 4], buffer[i + 5], buffer[i + 6]};
     i += 7;
     return v;
   };
@@ -216,7 +227,7 @@ inline std::vector<Primitive> feedback(const std::function<void()>& draw) {
       case GL_BITMAP_TOKEN:
       case GL_DRAW_PIXEL_TOKEN:
       case GL_COPY_PIXEL_TOKEN:
-        p.token = token == GL_BITMAP_TOKEN ? Token::Bitmap
+        p.token = token == GL_BITMAP_TOKEN       ? Token::Bitmap
                   : token == GL_DRAW_PIXEL_TOKEN ? Token::DrawPixel
                                                  : Token::CopyPixel;
         p.vertices.push_back(vertexAt(i));
@@ -270,7 +281,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rgba& c) {
 
 // The pbuffer's pixels, row 0 at the bottom.
 class Pixels {
-public:
+ public:
   Pixels() : bytes(std::size_t(kSize) * kSize * 4) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
@@ -291,11 +302,12 @@ public:
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << kSize << " " << kSize << "\n255\n";
     for (int y = kSize - 1; y >= 0; --y)
-      for (int x = 0; x < kSize; ++x) out.write(reinterpret_cast<const char*>(&bytes[(std::size_t(y) * kSize + x) * 4]), 3);
+      for (int x = 0; x < kSize; ++x)
+        out.write(reinterpret_cast<const char*>(&bytes[(std::size_t(y) * kSize + x) * 4]), 3);
     return path;
   }
 
-private:
+ private:
   std::vector<std::uint8_t> bytes;
 };
 
@@ -332,7 +344,7 @@ inline bool isTexture(GLuint texture) { return glIsTexture(texture) == GL_TRUE; 
 // Every drawing test derives from this: the context is current, the state
 // is the one the canvas guarantees, and the pbuffer is cleared to black.
 class GLTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!environment->isReady()) {
       if (inCI()) FAIL() << "no offscreen OpenGL context: " << environment->whatIsMissing();

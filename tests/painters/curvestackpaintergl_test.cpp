@@ -58,7 +58,9 @@ TEST_F(CurveStackPainterGLTest, LevelsFollowTheDisplayModeAndClosure) {
   const struct {
     DisplayModeGL mode;
     bool line, points;
-  } cases[] = {{DisplaySymbol, false, true}, {DisplaySymbolCurve, true, true}, {DisplayCurve, true, false},
+  } cases[] = {{DisplaySymbol, false, true},
+               {DisplaySymbolCurve, true, true},
+               {DisplayCurve, true, false},
                {DisplaySurface, true, false}};
   for (bool open : {true, false}) {
     CurveStack<float> stack(3, 2, 3, 0, 0, open);

@@ -15,7 +15,7 @@ struct GLCall {
 };
 
 class GLRecorder {
-public:
+ public:
   GLRecorder();
   ~GLRecorder();
   GLRecorder(const GLRecorder&) = delete;
@@ -26,7 +26,7 @@ public:
   std::vector<GLCall> only(const std::vector<std::string>& names) const;
   std::vector<std::string> names() const;
 
-private:
+ private:
   std::vector<GLCall> recorded;
 };
 

@@ -7,8 +7,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/gltesting.h"
 
@@ -48,8 +48,8 @@ std::vector<std::string> GLRecorder::names() const {
   return out;
 }
 
-#define FORWARD(name, type, ...)                                 \
-  static const auto real = next<type>(#name);                    \
+#define FORWARD(name, type, ...)              \
+  static const auto real = next<type>(#name); \
   real(__VA_ARGS__)
 
 extern "C" {

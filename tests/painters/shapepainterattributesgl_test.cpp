@@ -15,9 +15,9 @@ using Set = ShapePainterAttributesGL;
 
 // Which of the twelve attributes a set defines, in field order.
 std::vector<bool> defined(const Set& s) {
-  return {s.useColor(),        s.useDisplayMode(),         s.useLineWidth(),        s.useTransparency(),
-          s.useShininess(),    s.useVerticesSmoothing(),   s.useNormalsSmoothing(), s.useSymbolSize(),
-          s.useVertexSymbol(), s.useVisibility(),          s.hasBeginCapFlag(),     s.hasEndCapFlag()};
+  return {s.useColor(),        s.useDisplayMode(),       s.useLineWidth(),        s.useTransparency(),
+          s.useShininess(),    s.useVerticesSmoothing(), s.useNormalsSmoothing(), s.useSymbolSize(),
+          s.useVertexSymbol(), s.useVisibility(),        s.hasBeginCapFlag(),     s.hasEndCapFlag()};
 }
 
 const std::vector<bool> kDefaults = {false, true, true, true, true, false, false, true, true, true, false, false};
@@ -74,8 +74,9 @@ void expectFullValues(const Set& s) {
 }
 
 TEST(ShapePainterAttributesGL, EnumerationValues) {
-  EXPECT_EQ((std::vector<int>{DisplayNone, DisplaySymbol, DisplayCurve, DisplaySymbolCurve, DisplayMesh, DisplaySurface}),
-            (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(
+      (std::vector<int>{DisplayNone, DisplaySymbol, DisplayCurve, DisplaySymbolCurve, DisplayMesh, DisplaySurface}),
+      (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ((std::vector<int>{SymbolNone, SymbolDot, SymbolSphere, SymbolCube, SymbolTetrahedron, SymbolDiamond}),
             (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
@@ -174,18 +175,29 @@ TEST(ShapePainterAttributesGL, IntersectionDefinesOnlyMatchingAttributes) {
       {"two new sets", Set(), Set(), kDefaults},
       {"two full sets", full(), full(), kAll},
       {"new and cleared", Set(), cleared(), kNone},
-      {"shininess 64 vs 32", full(), with([](Set& s) { s.setShininess(32.0f); }),
+      {"shininess 64 vs 32",
+       full(),
+       with([](Set& s) { s.setShininess(32.0f); }),
        {true, true, true, true, false, true, true, true, true, true, true, true}},
-      {"colour of 3 vs 4", full(), with([](Set& s) { s.setColor(make<int>({1, 2, 3, 4})); }),
+      {"colour of 3 vs 4",
+       full(),
+       with([](Set& s) {
+         s.setColor(make<int>({1, 2, 3, 4}));
+       }),
        {false, true, true, true, true, true, true, true, true, true, true, true}},
       {"two empty colours", with([](Set& s) { s.setColor(Vector<int>()); }),
        with([](Set& s) { s.setColor(Vector<int>()); }), kAll},
-      {"NaN line width in both", with([](Set& s) { s.setLineWidth(std::nanf("")); }),
+      {"NaN line width in both",
+       with([](Set& s) { s.setLineWidth(std::nanf("")); }),
        with([](Set& s) { s.setLineWidth(std::nanf("")); }),
        {true, true, false, true, true, true, true, true, true, true, true, true}},
-      {"end cap differs", full(), with([](Set& s) { s.setEndCapFlag(true); }),
+      {"end cap differs",
+       full(),
+       with([](Set& s) { s.setEndCapFlag(true); }),
        {true, true, true, true, true, true, true, true, true, true, true, false}},
-      {"smoothing differs", full(), with([](Set& s) { s.setNormalsSmoothing(5); }),
+      {"smoothing differs",
+       full(),
+       with([](Set& s) { s.setNormalsSmoothing(5); }),
        {true, true, true, true, true, true, false, true, true, true, true, true}},
   };
   for (const auto& c : cases) {
@@ -208,7 +220,8 @@ TEST(ShapePainterAttributesGL, CheckedGettersRaiseWhenUndefined) {
   expectError<ProgramError>([&] { (void)fresh.getBeginCapFlag(); },
                             "bool ShapePainterAttributesGL::getBeginCapFlag() const",
                             "Begin cap flag: undefined attribute");
-  expectError<ProgramError>([&] { (void)fresh.getEndCapFlag(); }, "bool ShapePainterAttributesGL::getEndCapFlag() const",
+  expectError<ProgramError>([&] { (void)fresh.getEndCapFlag(); },
+                            "bool ShapePainterAttributesGL::getEndCapFlag() const",
                             "End cap flag: undefined attribute");
   EXPECT_EQ(defined(fresh), kDefaults);
 }
@@ -244,8 +257,8 @@ TEST(ShapePainterAttributesGL, PrintShowsSevenLabelledLines) {
   EXPECT_EQ(out[0], "Title");
   EXPECT_EQ(out[1].rfind("Color        = ", 0), 0u);
   EXPECT_EQ(out[1].find("(none)"), std::string::npos);
-  const std::vector<std::string> expected = {"Display mode = 0", "LineWidth    = 2.5", "Transparency = 255",
-                                             "Shininess    = 32", "Symbol size  = 10", "Symbol type  = 1"};
+  const std::vector<std::string> expected = {"Display mode = 0",  "LineWidth    = 2.5", "Transparency = 255",
+                                             "Shininess    = 32", "Symbol size  = 10",  "Symbol type  = 1"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(beforeAddress(out[i + 2]), expected[i]);
     EXPECT_NE(out[i + 2].find(" at "), std::string::npos);

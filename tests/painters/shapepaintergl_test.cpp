@@ -70,8 +70,12 @@ TEST_F(ShapePainterGLTest, PreDrawSetsStateFromDefinedAttributes) {
   const std::vector<float> white = {255, 255, 255, 255};
   const Case cases[] = {
       {"bytes wrap, transparency truncated", {300, -1, 128}, 127.9f, false, all, {44, 255, 128, 127}},
-      {"transparency undefined gives opaque", {1, 2, 3}, std::nullopt, true,
-       {"GL_POINT_SIZE", "GL_LINE_WIDTH", "GL_CURRENT_COLOR", "GL_SPECULAR", "GL_SHININESS"}, {1, 2, 3, 255}},
+      {"transparency undefined gives opaque",
+       {1, 2, 3},
+       std::nullopt,
+       true,
+       {"GL_POINT_SIZE", "GL_LINE_WIDTH", "GL_CURRENT_COLOR", "GL_SPECULAR", "GL_SHININESS"},
+       {1, 2, 3, 255}},
       {"NaN transparency gives alpha 0", {10, 20, 30}, std::nanf(""), false, all, {10, 20, 30, 0}},
       {"huge transparency saturates, then the low byte", {0, 0, 0}, 1e20f, false, all, {0, 0, 0, 255}},
       {"transparency 256 wraps to 0", {0, 0, 0, 77}, 256.0f, false, all, {0, 0, 0, 0}},

@@ -26,7 +26,7 @@ class VerticesPainterGLTest : public GLTest {};
 
 // A shape that is not a vertex set.
 class Other : public Shape<float> {
-public:
+ public:
   Shape<float>* clone() const override { return new Other; }
   int getNumVertices() const override { return 0; }
   ShapeType getShapeType() const override { return ShapeType::VertexStack; }
@@ -36,7 +36,7 @@ public:
   int read(std::istream&) override { return 0; }
   void write(std::ostream&) const override {}
 
-private:
+ private:
   Vector<float> none;
 };
 
@@ -79,7 +79,7 @@ TEST_F(VerticesPainterGLTest, SymbolChoosesPointsOrSolids) {
   const struct {
     std::optional<VertexSymbolGL> symbol;
     bool solids;
-  } symbols[] = {{std::nullopt, false}, {SymbolNone, false},       {SymbolDot, false},    {SymbolSphere, true},
+  } symbols[] = {{std::nullopt, false}, {SymbolNone, false},       {SymbolDot, false},   {SymbolSphere, true},
                  {SymbolCube, true},    {SymbolTetrahedron, true}, {SymbolDiamond, true}};
   for (DisplayModeGL mode : {DisplayNone, DisplaySymbol, DisplayCurve, DisplaySurface}) {
     for (const auto& s : symbols) {
