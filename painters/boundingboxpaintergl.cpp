@@ -33,18 +33,15 @@ void BoundingBoxPainterGL<T>::glDraw() const {
   glLineWidth(lineWidth);
   glDisable(GL_LIGHTING);
   glColor4ub(rgb ? colorByte(color[0]) : 255, rgb ? colorByte(color[1]) : 255, rgb ? colorByte(color[2]) : 255, 255);
-  glBegin(GL_LINE_LOOP);
-  glVertex3f(x1, y1, z1);
-  glVertex3f(x2, y1, z1);
-  glVertex3f(x2, y2, z1);
-  glVertex3f(x1, y2, z1);
-  glEnd();
-  glBegin(GL_LINE_LOOP);
-  glVertex3f(x1, y1, z2);
-  glVertex3f(x2, y1, z2);
-  glVertex3f(x2, y2, z2);
-  glVertex3f(x1, y2, z2);
-  glEnd();
+  // The face at z1, then the face at z2.
+  for (const GLfloat z : {z1, z2}) {
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x2, y1, z);
+    glVertex3f(x2, y2, z);
+    glVertex3f(x1, y2, z);
+    glEnd();
+  }
   glBegin(GL_LINES);
   glVertex3f(x1, y1, z1);
   glVertex3f(x1, y1, z2);

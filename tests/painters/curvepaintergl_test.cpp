@@ -110,15 +110,8 @@ std::vector<Primitive> drawCurveAs() {
 TEST_F(CurvePainterGLTest, WiderTypesDrawLikeFloat) {
   const std::vector<Primitive> f = drawCurveAs<float>();
   ASSERT_EQ(f.size(), 6u);
-  for (const std::vector<Primitive>& other : {drawCurveAs<double>(), drawCurveAs<long double>()}) {
-    ASSERT_EQ(other.size(), f.size());
-    for (std::size_t i = 0; i < f.size(); ++i)
-      for (std::size_t k = 0; k < f[i].vertices.size(); ++k) {
-        EXPECT_EQ(other[i].vertices[k].x, f[i].vertices[k].x);
-        EXPECT_EQ(other[i].vertices[k].y, f[i].vertices[k].y);
-        EXPECT_EQ(other[i].vertices[k].z, f[i].vertices[k].z);
-      }
-  }
+  expectSameGeometry(f, drawCurveAs<double>());
+  expectSameGeometry(f, drawCurveAs<long double>());
 }
 
 }  // namespace

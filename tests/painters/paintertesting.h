@@ -3,6 +3,8 @@
 #ifndef CORVANE_TESTS_PAINTERS_PAINTERTESTING_H
 #define CORVANE_TESTS_PAINTERS_PAINTERTESTING_H
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -54,6 +56,20 @@ void spreadStack(VertexStack<T>& stack) {
 inline double sceneZ(const gltesting::FeedbackVertex& v) { return (0.5 - double(v.z)) * 2.0 * gltesting::kDepth; }
 
 inline Point scenePoint(const gltesting::FeedbackVertex& v) { return {v.x, v.y, sceneZ(v)}; }
+
+// Same primitives with the same window coordinates.
+inline void expectSameGeometry(const std::vector<gltesting::Primitive>& a, const std::vector<gltesting::Primitive>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].token, b[i].token) << i;
+    ASSERT_EQ(a[i].vertices.size(), b[i].vertices.size()) << i;
+    for (std::size_t k = 0; k < a[i].vertices.size(); ++k) {
+      EXPECT_EQ(a[i].vertices[k].x, b[i].vertices[k].x) << i;
+      EXPECT_EQ(a[i].vertices[k].y, b[i].vertices[k].y) << i;
+      EXPECT_EQ(a[i].vertices[k].z, b[i].vertices[k].z) << i;
+    }
+  }
+}
 
 // Volume enclosed by polygons wound counter-clockwise seen from outside
 // (fans from each polygon's first corner), in scene units.

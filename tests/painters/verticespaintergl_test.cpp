@@ -195,25 +195,13 @@ std::vector<Primitive> drawAs(VertexSymbolGL symbol) {
   return feedback([&] { painter.glDraw(); });
 }
 
-void expectSame(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i].vertices.size(), b[i].vertices.size());
-    for (std::size_t k = 0; k < a[i].vertices.size(); ++k) {
-      EXPECT_EQ(a[i].vertices[k].x, b[i].vertices[k].x);
-      EXPECT_EQ(a[i].vertices[k].y, b[i].vertices[k].y);
-      EXPECT_EQ(a[i].vertices[k].z, b[i].vertices[k].z);
-    }
-  }
-}
-
 TEST_F(VerticesPainterGLTest, WiderTypesDrawLikeFloat) {
   for (VertexSymbolGL s : {SymbolDot, SymbolCube, SymbolSphere}) {
     SCOPED_TRACE(int(s));
     const std::vector<Primitive> f = drawAs<float>(s);
     ASSERT_FALSE(f.empty());
-    expectSame(f, drawAs<double>(s));
-    expectSame(f, drawAs<long double>(s));
+    expectSameGeometry(f, drawAs<double>(s));
+    expectSameGeometry(f, drawAs<long double>(s));
   }
 }
 
