@@ -170,4 +170,27 @@ TEST_F(GLRecorderTest, FixtureGivesCompatibilityContextAndCanvasState) {
   EXPECT_FALSE(gltesting::Pixels().lit(64, 64));
 }
 
+TEST_F(GLRecorderTest, ObjectHelpersReadListsAndTextures) {
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  glEndList();
+  EXPECT_TRUE(gltesting::isList(list));
+  glDeleteLists(list, 1);
+  EXPECT_FALSE(gltesting::isList(list));
+
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  const std::uint8_t texels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  EXPECT_TRUE(gltesting::isTexture(texture));
+  const gltesting::TextureInfo info = gltesting::textureInfo(texture);
+  EXPECT_EQ(info.width, 2);
+  EXPECT_EQ(info.height, 2);
+  EXPECT_EQ(info.internalFormat, GL_RGBA8);
+  EXPECT_EQ(gltesting::textureImage(texture), std::vector<std::uint8_t>(texels, texels + 16));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+}
+
 }  // namespace
