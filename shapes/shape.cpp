@@ -70,14 +70,14 @@ bool writeWholeFile(const std::string& path, const std::string& text, bool overw
 }  // namespace
 
 template <typename T>
-Shape<T>::Shape() : VertexClient<T>(), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape() : VertexClient<T>(), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::Shape(int space, int size, int capacity, int growth)
-    : VertexClient<T>(space, size, capacity, growth), extensions(new ShapeSet<T>()), name() {}
+    : VertexClient<T>(space, size, capacity, growth), extensions(nullptr), name() {}
 
 template <typename T>
-Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::~Shape() {
@@ -150,6 +150,20 @@ std::string Shape<T>::shapeTypeName(ShapeType type) {
 template <typename T>
 std::string Shape<T>::getShapeTypeName() const {
   return shapeTypeName(getShapeType());
+}
+
+template <typename T>
+ShapeSet<T>* Shape<T>::getExtensions() {
+  if (extensions == nullptr) extensions = new ShapeSet<T>();
+  return extensions;
+}
+
+template <typename T>
+const ShapeSet<T>* Shape<T>::getExtensions() const {
+  if (extensions != nullptr) return extensions;
+  // Read-only callers of a shape without a set see one shared empty set.
+  static const ShapeSet<T> none;
+  return &none;
 }
 
 template <typename T>
