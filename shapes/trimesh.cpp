@@ -242,6 +242,18 @@ void TriMesh<T>::addTriangle(int a, int b, int c) {
 }
 
 template <typename T>
+void TriMesh<T>::resetStars(const std::vector<std::size_t>& degree) {
+  // Exactly the room each star will take: no growth slack per vertex.
+  stars.resize(degree.size());
+  for (std::size_t v = 0; v < degree.size(); ++v) {
+    std::vector<int>& star = stars[v];
+    star.clear();
+    if (star.capacity() != degree[v]) star.shrink_to_fit();
+    star.reserve(degree[v]);
+  }
+}
+
+template <typename T>
 void TriMesh<T>::setTriangles(const std::vector<Vector<int>>& list) {
   const std::size_t n = static_cast<std::size_t>(this->getNumVertices());
   // Checked against the stars it will have, before anything goes.
@@ -254,8 +266,11 @@ void TriMesh<T>::setTriangles(const std::vector<Vector<int>>& list) {
     throw;
   }
   dropTriangles();
-  stars.resize(n);
-  for (std::vector<int>& s : stars) s.clear();
+  std::vector<std::size_t> degree(n, 0);
+  for (const Vector<int>& t : list)
+    for (int c = 0; c < 3; ++c) ++degree[static_cast<std::size_t>(t[c])];
+  resetStars(degree);
+  blocks.reserve((list.size() + kBlockSize - 1) / kBlockSize);
   for (const Vector<int>& t : list) {
     addChecked(t);
     if (triangle(slotCount - 1)->getServer() != this->getServer()) std::cerr << "server differ " << std::endl;
@@ -485,8 +500,7 @@ int TriMesh<T>::read(std::istream& in) {
   clear();
   std::vector<std::size_t> degree(static_cast<std::size_t>(n), 0);
   for (int v : corners) ++degree[static_cast<std::size_t>(v)];
-  stars.resize(static_cast<std::size_t>(n));
-  for (int v = 0; v < n; ++v) stars[static_cast<std::size_t>(v)].reserve(degree[static_cast<std::size_t>(v)]);
+  resetStars(degree);
   degree = std::vector<std::size_t>();
   blocks.reserve((static_cast<std::size_t>(count.value) + kBlockSize - 1) / kBlockSize);
   for (std::size_t k = 0; k < corners.size(); k += 3) {

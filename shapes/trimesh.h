@@ -121,6 +121,8 @@ private:
   Slot& newSlot(const Vector<int>* t, int a, int b, int c);
   void addChecked(const Vector<int>& t);
   void dropTriangles();
+  // One empty star per entry of degree, with room for that many triangles.
+  void resetStars(const std::vector<std::size_t>& degree);
   void checkTriangle(const Vector<int>& t) const;
 
   std::vector<std::unique_ptr<Slot[]>> blocks;
