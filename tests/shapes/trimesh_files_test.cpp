@@ -15,9 +15,8 @@
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
-using shapetesting::slurp;
-using shapetesting::TempDir;
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -186,20 +185,14 @@ TEST(TriMeshFiles, SaveAndLoadThroughFiles) {
   TriMesh<double> m = unitTriangle<double>();
   m.computeNormals();
   m.save(dir.path("mesh"), false);
-  EXPECT_EQ(slurp(dir.path("mesh.tm")), written(m));
+  EXPECT_EQ(TempDir::read(dir.path("mesh.tm")), written(m));
   const TriMesh<double> loaded(dir.path("mesh.tm"));
   EXPECT_EQ(written(loaded), written(m));
 
-  const std::string bad = dir.write("bad.tm", "# 8\n# 3\n# 3\n0 0 0\n1 0 0\n0 1 0\n# 1\n0 1 7\n");
+  const std::string bad = dir.file("bad.tm", "# 8\n# 3\n# 3\n0 0 0\n1 0 0\n0 1 0\n# 1\n0 1 7\n");
   TriMesh<double> kept = unitTriangle<double>();
   kept.computeNormals();
-  try {
-    kept.load(bad);
-    ADD_FAILURE() << "no FileFormatError";
-  } catch (const FileFormatError& e) {
-    EXPECT_EQ(e.getWhat(), "Triangle vertex number out of range (line 8)");
-    EXPECT_EQ(e.getFilename(), bad);
-  }
+  expectError<FileFormatError>([&] { kept.load(bad); }, kReadWhere, "Triangle vertex number out of range (line 8)", bad);
   EXPECT_EQ(written(kept), written(m));
   EXPECT_THROW(TriMesh<double>(dir.path("none.tm")), FileReadError);
 }
