@@ -74,7 +74,7 @@ template <typename T>
 Triangle<T>::Triangle(const Vertices<T>& vertices, int i, int j, int k) : Curve<T>() {
   this->setOpen(false);
   // Sharing is the point: the triangle reads and moves with the mesh.
-  this->setServer(*const_cast<VertexServer<T>*>(vertices.getServer()));
+  if (vertices.getServer() != nullptr) this->setServer(*const_cast<VertexServer<T>*>(vertices.getServer()));
   this->indexes.assign({vertices.getIndex(i), vertices.getIndex(j), vertices.getIndex(k)});
 }
 
