@@ -93,6 +93,13 @@ TEST(TriMeshFiles, FieldWidthPadsEveryCoordinate) {
   EXPECT_EQ(out.str(),
             "# 8\n# 3\n# 3\n   0    0    0\n   1    0    0\n   0    1    0\n# 1\n0 1 2\n# 1\n"
             "   0    0    1\n   0    0    1\n   0    0    1\n");
+  // The vertices writer keeps its own behaviour: the width goes to the first item.
+  Vertices<double> list(2, 1, 0, 0);
+  list[0] = vec<double>({0.5, 1});
+  std::ostringstream listOut;
+  listOut << std::setw(4);
+  list.write(listOut);
+  EXPECT_EQ(listOut.str(), "  # 6\n# 2\n# 1\n0.5 1\n");
   std::ostringstream stlOut;
   stlOut << std::setw(2);
   m.export2AsciiSTL(stlOut);
