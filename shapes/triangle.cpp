@@ -62,6 +62,33 @@ Vector<T> segmentClosestPoint(const Vector<T>& a, const Vector<T>& b, const Vect
   return a + e * t;
 }
 
+// The parameter of the nearest point along one edge from V0, its length
+// squared being len and x the product of the edge with V0 - p.
+template <typename T>
+T edgeParameter(T x, T len) {
+  if (x >= T(0)) return T(0);
+  return -x >= len ? T(1) : -x / len;
+}
+
+// Beyond a vertex: the nearest point lies on the edge opposite V0 or on the
+// edge from V0 that leads to that vertex (second = 1 is the vertex itself).
+template <typename T>
+void cornerRegion(T tmp0, T tmp1, T denom, T x, T len, T& first, T& second) {
+  if (tmp1 > tmp0) {
+    const T numer = tmp1 - tmp0;
+    if (numer >= denom) {
+      first = T(1);
+      second = T(0);
+    } else {
+      first = numer / denom;
+      second = T(1) - first;
+    }
+  } else {
+    first = T(0);
+    second = tmp1 <= T(0) ? T(1) : (x >= T(0) ? T(0) : -x / len);
+  }
+}
+
 }  // namespace
 
 template <typename T>
@@ -174,58 +201,25 @@ T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& out) const {
       const T denom = a - T(2) * b + c;
       if (s + t <= det) {
         if (s < T(0)) {
-          if (t < T(0)) {  // region 4
-            if (d < T(0)) {
-              t = T(0);
-              s = -d >= a ? T(1) : -d / a;
-            } else {
-              s = T(0);
-              t = e >= T(0) ? T(0) : (-e >= c ? T(1) : -e / c);
-            }
-          } else {  // region 3
+          if (t < T(0) && d < T(0)) {  // region 4, along V0V1
+            t = T(0);
+            s = edgeParameter(d, a);
+          } else {  // region 4 along V0V2, or region 3
             s = T(0);
-            t = e >= T(0) ? T(0) : (-e >= c ? T(1) : -e / c);
+            t = edgeParameter(e, c);
           }
         } else if (t < T(0)) {  // region 5
           t = T(0);
-          s = d >= T(0) ? T(0) : (-d >= a ? T(1) : -d / a);
+          s = edgeParameter(d, a);
         } else {  // region 0
           const T inverse = T(1) / det;
           s = s * inverse;
           t = t * inverse;
         }
       } else if (s < T(0)) {  // region 2
-        const T tmp0 = b + d;
-        const T tmp1 = c + e;
-        if (tmp1 > tmp0) {
-          const T numer = tmp1 - tmp0;
-          if (numer >= denom) {
-            s = T(1);
-            t = T(0);
-          } else {
-            s = numer / denom;
-            t = T(1) - s;
-          }
-        } else {
-          s = T(0);
-          t = tmp1 <= T(0) ? T(1) : (e >= T(0) ? T(0) : -e / c);
-        }
-      } else if (t < T(0)) {  // region 6
-        const T tmp0 = b + e;
-        const T tmp1 = a + d;
-        if (tmp1 > tmp0) {
-          const T numer = tmp1 - tmp0;
-          if (numer >= denom) {
-            t = T(1);
-            s = T(0);
-          } else {
-            t = numer / denom;
-            s = T(1) - t;
-          }
-        } else {
-          t = T(0);
-          s = tmp1 <= T(0) ? T(1) : (d >= T(0) ? T(0) : -d / a);
-        }
+        cornerRegion(b + d, c + e, denom, e, c, s, t);
+      } else if (t < T(0)) {  // region 6: region 2 with the roles of s and t exchanged
+        cornerRegion(b + e, a + d, denom, d, a, t, s);
       } else {  // region 1
         const T numer = (c + e) - (b + d);
         if (numer <= T(0)) {

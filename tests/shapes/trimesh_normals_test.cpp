@@ -114,11 +114,9 @@ TYPED_TEST(TriMeshNormals, DegenerateAndUnusedVertices) {
   // Collinear corners and a zero-length edge add nothing, and no NaN.
   TriMesh<T> spoiled = mesh<T>(kPatchPoints, kPatchTriangles);
   spoiled.addTriangle(0, 1, 1);
-  spoiled[5][0] = spoiled[5][1] = spoiled[5][2] = T(0);
   spoiled.append(vec<T>({0, 0, 0}));
   spoiled.append(vec<T>({1, 0, 0}));
   spoiled.append(vec<T>({3, 0, 0}));
-  spoiled[5] = patch[5];
   spoiled.addTriangle(6, 7, 8);
   spoiled.addTriangle(0, 6, 6);
   spoiled.computeNormals();
