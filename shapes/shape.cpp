@@ -318,7 +318,9 @@ void Shape<T>::operator/=(T x) {
     if (x == T(0)) raise<MathError>("void Shape<T>::operator/=(T)", "Division by zero");
   }
   for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() /= x;
-  for (int k = 0; k < extensions->getNumShapes(); ++k) {
+  // A shape that never had a set has nothing to pass on.
+  const int count = extensions != nullptr ? extensions->getNumShapes() : 0;
+  for (int k = 0; k < count; ++k) {
     Shape* extension = (*extensions)[k];
     if (extension != nullptr) *extension /= x;
   }
