@@ -366,9 +366,8 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
   const std::uint64_t scanline = TIFFScanlineSize64(tif);
   const int bitsPerPixel = lsm ? bits : bits * samples;
   if (width != static_cast<std::uint32_t>(image.getWidth()) || height != static_cast<std::uint32_t>(image.getHeight()) ||
-      bitsPerPixel != depth || scanline < needed)
+      bitsPerPixel != depth)
     raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
-  if (scanline > kMaxImageBytes) raiseTiff(tif, kPixelsWhere, "Image too large");
   if (lsm && (sample < 0 || sample >= samples))
     raise<SizeError>("void ImageReader::readLSMPixels(Image&, TIFF*, int)", "Frame index out of range");
   if (depth == 24 || depth == 32) {
@@ -376,6 +375,8 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
     if (planar != PLANARCONFIG_CONTIG)
       raiseTiff(tif, kPixelsWhere, withNumber("Cannot read TIFF with planar configuration %lld", planar));
   }
+  if (scanline < needed) raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
+  if (scanline > kMaxImageBytes) raiseTiff(tif, kPixelsWhere, "Image too large");
   if (depth == 8 || depth == 16 || depth == 24 || depth == 32) {
     std::vector<unsigned char> buffer(static_cast<std::size_t>(scanline));
     const auto plane = static_cast<std::uint16_t>(lsm && planar == PLANARCONFIG_SEPARATE ? sample : 0);
