@@ -16,7 +16,7 @@
 #include "support/progressmonitor.h"
 #include "support/sizeerror.h"
 #include "tests/images/tifffixtures.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
 #include "tests/testing.h"
 
 namespace {
@@ -430,8 +430,9 @@ TEST(ImageReader, PixelsOfADirectoryThatDoesNotMatchTheImage) {
 }
 
 TEST(ImageReader, RealLsmFile) {
-  const std::string path = std::string(CORVANE_SHARED_TEST_DATA) + "/confocal_16bit_1plane.lsm";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "missing " << path;
+  // Skipped only where the shared folder is absent; a missing file fails.
+  if (!std::filesystem::is_directory(CORVANE_SHARED_TEST_DATA)) GTEST_SKIP() << "no shared test data";
+  const std::string path = sharedTestFile("confocal_16bit_1plane.lsm");
   testing::internal::CaptureStdout();
   const ImageHeader header = readHeader(path);
   Image image;
@@ -451,8 +452,9 @@ TEST(ImageReader, RealLsmFile) {
 }
 
 TEST(ImageReader, RealFivePageTiff) {
-  const std::string path = std::string(CORVANE_SHARED_TEST_DATA) + "/fluorescence_16bit_5pages.tif";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "missing " << path;
+  // Skipped only where the shared folder is absent; a missing file fails.
+  if (!std::filesystem::is_directory(CORVANE_SHARED_TEST_DATA)) GTEST_SKIP() << "no shared test data";
+  const std::string path = sharedTestFile("fluorescence_16bit_5pages.tif");
   ImageHeader header;
   header.setVoxelSizeZ(4);
   ImageReader().read(header, path);

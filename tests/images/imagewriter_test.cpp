@@ -12,7 +12,7 @@
 #include "images/imagereader.h"
 #include "images/tiffhandle.h"
 #include "support/filewriteerror.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
 #include "tests/testing.h"
 
 namespace {
