@@ -272,10 +272,11 @@ void ImageReader::readLSMColormap(ImageHeader& header, TIFF* tif) { readTiffColo
 void ImageReader::readLSMHeader(ImageHeader& header, TIFF* tif) {
   std::uint32_t subFileType = 0, width = 0, height = 0;
   std::uint16_t bits = 1;
+  // An absent NewSubfileType is 0; an absent size (0) fails the record check.
   TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &subFileType);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)) width = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) height = 0;
   const std::vector<unsigned char> record = TiffHandle::lsmInfoRecord(tif);
   if (record.size() >= 4) std::cout << "S32MagicNumber : " << littleEndian<std::uint32_t>(record, 0) << std::endl;
   if (record.size() < kLSMRecordSize || !isLSMMagic(littleEndian<std::uint32_t>(record, 0)))
@@ -352,8 +353,7 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
   notifyStarted("");
   std::uint32_t width = 0, height = 0;
   std::uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  const bool sized = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
@@ -365,8 +365,8 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
   const std::uint64_t needed = std::uint64_t(line) * (interleaved ? samples : 1);
   const std::uint64_t scanline = TIFFScanlineSize64(tif);
   const int bitsPerPixel = lsm ? bits : bits * samples;
-  if (width != static_cast<std::uint32_t>(image.getWidth()) || height != static_cast<std::uint32_t>(image.getHeight()) ||
-      bitsPerPixel != depth)
+  if (!sized || width != static_cast<std::uint32_t>(image.getWidth()) ||
+      height != static_cast<std::uint32_t>(image.getHeight()) || bitsPerPixel != depth)
     raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
   if (lsm && (sample < 0 || sample >= samples))
     raise<SizeError>("void ImageReader::readLSMPixels(Image&, TIFF*, int)", "Frame index out of range");
