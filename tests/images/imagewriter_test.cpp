@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,24 +167,50 @@ TEST(ImageWriter, RefusalsAndFailuresAreReported) {
   TempDir dir;
   const std::string existing = dir.file("old.tif", "keep me");
   const Image image = filled(3, 3, 8);
-  expectError<FileWriteError>([&] { ImageWriter().write(image, existing, false); }, kWhere, "File already exists");
+  expectError<FileWriteError>([&] { ImageWriter().write(image, existing, false); }, kWhere, "File already exists",
+                              existing);
   EXPECT_EQ(TempDir::read(existing), "keep me");
   ImageWriter().write(image, existing, true);
   EXPECT_EQ(bytes(readBack(existing)), bytes(image));
 
-  try {
-    ImageWriter().write(image, dir.path("absent/a.tif"), true);
-    ADD_FAILURE() << "no error";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhat().rfind("Cannot open file for writing", 0), 0u) << e.getWhat();
-    EXPECT_EQ(e.getFilename(), dir.path("absent/a.tif"));
-  }
+  const std::string absent = dir.path("absent/a.tif");
+  expectError<FileWriteError>([&] { ImageWriter().write(image, absent, true); }, kWhere,
+                              "Cannot open file for writing", absent);
   const std::string empty = dir.expect("empty.tif");
   EXPECT_THROW(ImageWriter().write(Image(), empty, false), FileWriteError);
   EXPECT_FALSE(std::filesystem::exists(empty));
 
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_THROW(ImageWriter().write(filled(64, 64, 24), "/dev/full", true), FileWriteError);
+  // libtiff writes the file header when it opens: either step may fail first.
+  try {
+    ImageWriter().write(filled(64, 64, 24), "/dev/full", true);
+    ADD_FAILURE() << "a full disk reported as success";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(e.getWhere(), kWhere);
+    EXPECT_TRUE(e.getWhat() == "Cannot write file" || e.getWhat() == "Cannot open file for writing") << e.getWhat();
+    EXPECT_EQ(e.getFilename(), "/dev/full");
+  }
+}
+
+// A file-size limit makes the writes after libtiff's header fail.
+TEST(ImageWriter, AFailedLaterWriteIsReported) {
+  TempDir dir;
+  const std::string path = dir.expect("big.tif");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool raised = false;
+  try {
+    ImageWriter().write(filled(64, 64, 24), path, false);
+  } catch (const FileWriteError& e) {
+    raised = e.getWhat() == "Cannot write file" && e.getFilename() == path;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(raised);
 }
 
 TEST(ImageWriter, ImageFilesJoinDirectoryAndName) {
