@@ -377,6 +377,12 @@ TEST(ImageReader, BadFilesLeaveTheTargetAlone) {
       {"lsmnan", lsm("nan.lsm", nanRecord), kLSMWhere, "Invalid LSM information record", true},
       {"img1000", [&] { return dir.file("short.img", imgBytes(1000)); },
        "void ImageReader::read(Image&, const string&)", "Unexpected end of file", true},
+      {"nodirectory", [&] {
+         const std::string path = page(dir, "nodir.tif", [](TiffPage&) {});
+         truncateFile(path, 20);
+         return path;
+       },
+       std::string(kHeaderWhere) + " const", "Unrecognized image file format", true},
       {"notiff", [&] { return dir.file("bad.tif", std::string("II*\0garbage", 11)); }, std::string(kHeaderWhere) + " const",
        "Unrecognized image file format", true},
   };

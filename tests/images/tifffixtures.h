@@ -198,59 +198,61 @@ inline void overwriteBytes(const std::string& path, long offset, const std::stri
   if (!f) throw std::runtime_error("fixture: cannot overwrite " + path);
 }
 
-// Points strip `strip` of the first directory of a little-endian file at its
-// last `keep` bytes, so that the strip's data runs past the end of the file.
-inline void cutStrip(const std::string& path, int strip, std::uint32_t keep) {
+namespace tifffixtures_detail {
+
+inline std::uint32_t readLE(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+  return v;
+}
+
+inline void writeLE(std::string& bytes, std::size_t at, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) bytes.at(at + i) = static_cast<char>(v >> (8 * i));
+}
+
+// Hands the bytes of a little-endian file and the offset of tag's entry in
+// its first directory to edit, then writes the bytes back.
+template <typename Edit>
+void editTagEntry(const std::string& path, std::uint16_t tag, Edit edit) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto u = [&](std::size_t at, int size) {
-    std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-  };
   if (bytes.substr(0, 2) != "II") throw std::runtime_error("fixture: not a little-endian TIFF " + path);
-  const std::uint32_t ifd = u(4, 4);
-  for (std::uint32_t e = 0; e < u(ifd, 2); ++e) {
+  const std::uint32_t ifd = readLE(bytes, 4, 4);
+  for (std::uint32_t e = 0; e < readLE(bytes, ifd, 2); ++e) {
     const std::size_t entry = ifd + 2 + 12 * e;
-    if (u(entry, 2) != TIFFTAG_STRIPOFFSETS) continue;
-    const std::uint32_t size = u(entry + 2, 2) == TIFF_SHORT ? 2 : 4;
-    const std::size_t at = (u(entry + 4, 4) * size <= 4 ? entry + 8 : u(entry + 8, 4)) + std::size_t(strip) * size;
-    const auto offset = static_cast<std::uint32_t>(bytes.size() - keep);
-    for (std::uint32_t i = 0; i < size; ++i) bytes.at(at + i) = static_cast<char>(offset >> (8 * i));
+    if (readLE(bytes, entry, 2) != tag) continue;
+    edit(bytes, entry);
     f.clear();
     f.seekp(0);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("fixture: cannot patch " + path);
     return;
   }
-  throw std::runtime_error("fixture: no strip offsets in " + path);
+  throw std::runtime_error("fixture: no such tag in " + path);
+}
+
+}  // namespace tifffixtures_detail
+
+// Points strip `strip` of the first directory of a little-endian file at its
+// last `keep` bytes, so that the strip's data runs past the end of the file.
+inline void cutStrip(const std::string& path, int strip, std::uint32_t keep) {
+  using namespace tifffixtures_detail;
+  editTagEntry(path, TIFFTAG_STRIPOFFSETS, [&](std::string& bytes, std::size_t entry) {
+    const int size = readLE(bytes, entry + 2, 2) == TIFF_SHORT ? 2 : 4;
+    const bool inline_ = readLE(bytes, entry + 4, 4) * size <= 4;
+    const std::size_t at = (inline_ ? entry + 8 : readLE(bytes, entry + 8, 4)) + std::size_t(strip) * size;
+    writeLE(bytes, at, static_cast<std::uint32_t>(bytes.size() - keep), size);
+  });
 }
 
 // Sets tag `tag` of the first directory of a little-endian file to one LONG.
 inline void patchTag(const std::string& path, std::uint16_t tag, std::uint32_t value) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto u = [&](std::size_t at, int size) {
-    std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-  };
-  auto put = [&](std::size_t at, std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) bytes.at(at + i) = static_cast<char>(v >> (8 * i));
-  };
-  const std::uint32_t ifd = u(4, 4);
-  for (std::uint32_t e = 0; e < u(ifd, 2); ++e) {
-    const std::size_t entry = ifd + 2 + 12 * e;
-    if (u(entry, 2) != tag) continue;
-    put(entry + 2, TIFF_LONG, 2);
-    put(entry + 4, 1, 4);
-    put(entry + 8, value, 4);
-    f.clear();
-    f.seekp(0);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return;
-  }
-  throw std::runtime_error("fixture: no such tag in " + path);
+  using namespace tifffixtures_detail;
+  editTagEntry(path, tag, [&](std::string& bytes, std::size_t entry) {
+    writeLE(bytes, entry + 2, TIFF_LONG, 2);
+    writeLE(bytes, entry + 4, 1, 4);
+    writeLE(bytes, entry + 8, value, 4);
+  });
 }
 
 #endif
