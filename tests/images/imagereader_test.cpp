@@ -313,8 +313,7 @@ TEST(ImageReader, BadFilesLeaveTheTargetAlone) {
     std::string name;
     std::function<std::string()> make;
     std::string where;
-    std::string what;  // the start of the what text
-    bool format;       // FileFormatError, else SizeError-free FileReadError etc.
+    std::string what;  // the start of the what text: libtiff's message may follow
   };
   auto lsm = [&](const std::string& name, LsmRecord record) {
     return [&dir, name, record] {
@@ -334,24 +333,24 @@ TEST(ImageReader, BadFilesLeaveTheTargetAlone) {
   nanRecord.sizeY = NAN;
   const std::vector<Case> cases = {
       {"bits12", [&] { return page(dir, "b12.tif", [](TiffPage& p) { p.bitsPerSample = 12; }); }, kTiffHeaderWhere,
-       "Cannot read TIFF with 12 bits per sample", true},
+       "Cannot read TIFF with 12 bits per sample"},
       {"samples2", [&] { return page(dir, "s2.tif", [](TiffPage& p) { p.samplesPerPixel = 2; }); },
-       kTiffHeaderWhere, "Cannot read TIFF with 2 samples per pixel", true},
+       kTiffHeaderWhere, "Cannot read TIFF with 2 samples per pixel"},
       {"huge", [&] {
          const std::string path = page(dir, "huge.tif", [](TiffPage&) {});
          patchTag(path, TIFFTAG_IMAGEWIDTH, 70000);
          patchTag(path, TIFFTAG_IMAGELENGTH, 70000);
          return path;
        },
-       kTiffHeaderWhere, "Image too large", true},
+       kTiffHeaderWhere, "Image too large"},
       {"tiled", [&] { return page(dir, "tiled.tif", [](TiffPage& p) { p.tiled = true; }); }, kTiffHeaderWhere,
-       "Cannot read tiled TIFF", true},
+       "Cannot read tiled TIFF"},
       {"separate", [&] { return page(dir, "sep.tif", [](TiffPage& p) {
          p.samplesPerPixel = 3;
          p.photometric = PHOTOMETRIC_RGB;
          p.planar = PLANARCONFIG_SEPARATE;
        }); },
-       kPixelsWhere, "Cannot read TIFF with separate planes", true},
+       kPixelsWhere, "Cannot read TIFF with separate planes"},
       {"truncated", [&] {
          const std::string path = page(dir, "cut.tif", [](TiffPage& p) {
            p.width = 64;
@@ -361,7 +360,7 @@ TEST(ImageReader, BadFilesLeaveTheTargetAlone) {
          cutStrip(path, 2, 100);
          return path;
        },
-       kPixelsWhere, "Cannot read TIFF scanline 16", true},
+       kPixelsWhere, "Cannot read TIFF scanline 16"},
       {"lzw", [&] {
          const std::string path = page(dir, "lzw.tif", [](TiffPage& p) {
            p.width = 64;
@@ -371,20 +370,20 @@ TEST(ImageReader, BadFilesLeaveTheTargetAlone) {
          overwriteBytes(path, 8, std::string(64, '\xFF'));
          return path;
        },
-       kPixelsWhere, "Cannot read TIFF scanline 0", true},
-      {"lsm20", lsm("short.lsm", shortRecord), kLSMWhere, "Invalid LSM information record", true},
-      {"lsmwidth", lsm("wide.lsm", wideRecord), kLSMWhere, "Invalid LSM information record", true},
-      {"lsmnan", lsm("nan.lsm", nanRecord), kLSMWhere, "Invalid LSM information record", true},
+       kPixelsWhere, "Cannot read TIFF scanline 0"},
+      {"lsm20", lsm("short.lsm", shortRecord), kLSMWhere, "Invalid LSM information record"},
+      {"lsmwidth", lsm("wide.lsm", wideRecord), kLSMWhere, "Invalid LSM information record"},
+      {"lsmnan", lsm("nan.lsm", nanRecord), kLSMWhere, "Invalid LSM information record"},
       {"img1000", [&] { return dir.file("short.img", imgBytes(1000)); },
-       "void ImageReader::read(Image&, const string&)", "Unexpected end of file", true},
+       "void ImageReader::read(Image&, const string&)", "Unexpected end of file"},
       {"nodirectory", [&] {
          const std::string path = page(dir, "nodir.tif", [](TiffPage&) {});
          truncateFile(path, 20);
          return path;
        },
-       std::string(kHeaderWhere) + " const", "Unrecognized image file format", true},
+       std::string(kHeaderWhere) + " const", "Unrecognized image file format"},
       {"notiff", [&] { return dir.file("bad.tif", std::string("II*\0garbage", 11)); }, std::string(kHeaderWhere) + " const",
-       "Unrecognized image file format", true},
+       "Unrecognized image file format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
