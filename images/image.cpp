@@ -1,5 +1,6 @@
 #include "images/image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "images/deptherror.h"
 #include "images/imagereader.h"
 #include "images/imagewriter.h"
+#include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
@@ -75,10 +77,6 @@ void Image::init(int width, int height, int depth) {
   if (data && width == getWidth() && height == getHeight() && depth == getDepth()) return;
   destroy();
   if (!isValidDepth(depth)) raise<DepthError>("void Image::init(...)", "Invalid depth value");
-  const std::int64_t line = static_cast<std::int64_t>(width) * (depth / 8);
-  if (width < 0 || height < 0 || line > INT_MAX ||
-      line * height > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-    raise<SizeError>("void Image::init(...)", "Invalid image size");
   header.setWidth(width);
   header.setHeight(height);
   header.setDepth(depth);
@@ -92,6 +90,11 @@ void Image::init(int width, int height, int depth) {
 
 void Image::allocatePixels() {
   const int rows = getHeight();
+  const std::int64_t wide = static_cast<std::int64_t>(getWidth()) * bytesPerPixel();
+  // Every later row offset and byte count is then exact in int and ptrdiff_t.
+  if (getWidth() < 0 || rows < 0 || wide > INT_MAX ||
+      wide * rows > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    raise<SizeError>("void Image::init(...)", "Invalid image size");
   const int line = bytesPerLine();
   // Zero-filled, so that a short or cancelled read never shows stale memory.
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<std::size_t>(dataLength())]());
@@ -136,7 +139,8 @@ BoundingBox<int> Image::boundingBox() const {
 
 int Image::bytesPerPixel() const { return isValidDepth(getDepth()) ? getDepth() / 8 : 0; }
 
-int Image::bytesPerLine() const { return getWidth() * bytesPerPixel(); }
+// Wraps instead of overflowing for a header set by hand; init never lets it.
+int Image::bytesPerLine() const { return wrapMul(getWidth(), bytesPerPixel()); }
 
 std::int64_t Image::dataLength() const { return static_cast<std::int64_t>(getHeight()) * bytesPerLine(); }
 

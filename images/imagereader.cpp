@@ -326,6 +326,8 @@ int ImageReader::lsmPlaneCount(TIFF* tif) {
     if (!(type & FILETYPE_REDUCEDIMAGE) && count < INT_MAX) ++count;
   } while (TIFFReadDirectory(tif));
   TIFFSetDirectory(tif, 0);
+  // A broken later directory ends the walk; its message belongs to no error.
+  TiffHandle::takeMessage(tif);
   return count;
 }
 
@@ -342,6 +344,7 @@ int ImageReader::lsmPlaneDirectory(TIFF* tif, int plane) {
     }
   } while (TIFFReadDirectory(tif));
   TIFFSetDirectory(tif, 0);
+  TiffHandle::takeMessage(tif);
   return result;
 }
 
