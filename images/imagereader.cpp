@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <type_traits>
 #include <iostream>
 #include <vector>
 
@@ -50,19 +51,15 @@ std::string withNumber(const char* format, long long value) {
   return text;
 }
 
+// A field of the record, assembled from little-endian bytes on any machine.
 template <typename T>
 T littleEndian(const std::vector<unsigned char>& bytes, std::size_t offset) {
-  unsigned char ordered[sizeof(T)];
-  for (std::size_t i = 0; i < sizeof(T); ++i) ordered[i] = bytes[offset + i];
-  std::uint64_t value = 0;
-  for (std::size_t i = sizeof(T); i-- > 0;) value = (value << 8) | ordered[i];
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8, "4- or 8-byte fields");
+  using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  Bits value = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<Bits>((value << 8) | bytes[offset + i]);
   T result;
-  if constexpr (sizeof(T) == 4) {
-    const auto v32 = static_cast<std::uint32_t>(value);
-    std::memcpy(&result, &v32, sizeof result);
-  } else {
-    std::memcpy(&result, &value, sizeof result);
-  }
+  std::memcpy(&result, &value, sizeof result);
   return result;
 }
 
