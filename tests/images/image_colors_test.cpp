@@ -6,6 +6,7 @@
 #include "images/colormap.h"
 #include "images/deptherror.h"
 #include "images/image.h"
+#include "images/pixelmatrix.h"
 #include "support/sizeerror.h"
 #include "tests/testing.h"
 
@@ -174,4 +175,33 @@ TEST(ImageColors, ChannelsOut) {
   for (int c : {3, 4, -1})
     expectError<SizeError>([&] { colour.channel(static_cast<ImageChannel>(c)); }, "Image Image::channel(...) const",
                            "Channel not available for this depth");
+}
+
+TEST(ImageColors, ChannelsIn) {
+  PixelMatrix<unsigned char> m(1, 2);
+  m(0, 0) = 50;
+  m(0, 1) = 60;
+  struct Case {
+    Image image;
+    ImageChannel channel;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {make(2, 1, 24, {1, 2, 3, 4, 5, 6}), ChannelBlue, {1, 2, 50, 4, 5, 60}},
+      {make(2, 1, 32, {1, 2, 3, 4, 5, 6, 7, 8}), ChannelExtra, {1, 2, 3, 50, 5, 6, 7, 60}},
+      {make(2, 1, 8, {1, 2}), ChannelBlue, {50, 60}},
+      {make(2, 1, 16, {0x0101, 0x0202}), ChannelGreen, {50, 1, 60, 2}},
+  };
+  for (const Case& c : cases) {
+    Image image = c.image;
+    image.setChannel(c.channel, m);
+    EXPECT_EQ(bytes(image), c.expected);
+  }
+  const char* where = "void Image::setChannel(...)";
+  Image colour = make(2, 1, 24, {1, 2, 3, 4, 5, 6});
+  const auto before = bytes(colour);
+  expectError<SizeError>([&] { colour.setChannel(ChannelRed, PixelMatrix<unsigned char>(2, 1)); }, where,
+                         "This image and pixelMatrix have different sizes");
+  expectError<SizeError>([&] { colour.setChannel(ChannelExtra, m); }, where, "Channel not available for this depth");
+  EXPECT_EQ(bytes(colour), before);
 }
