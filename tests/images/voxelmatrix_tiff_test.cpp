@@ -4,18 +4,24 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "images/imagereader.h"
+#include "images/imagesourcelsmstackplane.h"
+#include "images/imagesourcetiffstackplane.h"
 #include "images/voxelmatrix.h"
 #include "support/fileformaterror.h"
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
+#include "support/sizeerror.h"
 #include "support/usageerror.h"
 #include "tests/images/sourcetesting.h"
+#include "tests/images/tifffixtures.h"
 #include "tests/images/voxeltesting.h"
 #include "tests/testing.h"
 
@@ -254,6 +260,103 @@ TEST(TiffStack, ReadingRefusalsLeaveTheMatrixAsItWas) {
               std::string::npos);
   }
   EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
+}
+
+// Stacks whose page 1 differs from page 0 (8 x 4, 8 bits, one sample): the
+// plane read of page 1 and the stack loader both refuse them, and the loader
+// leaves the matrix as it was.
+TEST(TiffStack, CraftedStacks) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(TiffPage&)> second;
+    const char* error;  // nullptr: read like page 0
+  };
+  const char* differ = "TIFF stack pages differ in size or depth";
+  const Case cases[] = {
+      {"one pixel wider", [](TiffPage& p) { p.width = 9; }, differ},
+      {"one row more", [](TiffPage& p) { p.height = 5; }, differ},
+      {"16 bits", [](TiffPage& p) { p.bitsPerSample = 16; }, differ},
+      {"rgb", [](TiffPage& p) {
+         p.samplesPerPixel = 3;
+         p.photometric = PHOTOMETRIC_RGB;
+       }, differ},
+      {"separate planes", [](TiffPage& p) { p.planar = PLANARCONFIG_SEPARATE; }, differ},
+      {"tiled", [](TiffPage& p) { p.tiled = true; }, "Cannot read tiled TIFF"},
+      {"palette and subfile type 2", [](TiffPage& p) {
+         p = palettePage();
+         p.newSubfileType = FILETYPE_PAGE;
+       }, nullptr},
+      {"lzw strips of one row", [](TiffPage& p) {
+         p.compression = COMPRESSION_LZW;
+         p.rowsPerStrip = 1;
+       }, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("crafted" + std::to_string(n++) + ".tif");
+    TiffPage second;
+    c.second(second);
+    writeTiff(path, {TiffPage(), second, TiffPage()});
+    ImageSourceTiffStackPlane source;
+    source.setTiffStackFilename(path);
+    source.setPlane(1);
+    Image image = patterned(3, 2, 8, 99);
+    VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
+    if (!c.error) {
+      ImageReader().read(image, source);
+      EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 32), fixtureRaster(1, 4, 8));
+      m.loadTiffStackFile(path);
+      ASSERT_EQ(values(m.getSize()), (std::vector<int>{4, 8, 3}));
+      EXPECT_EQ(m(3, 7, 1), fixtureByte(1, 0, 3, 7));
+      EXPECT_EQ(m(2, 5, 2), fixtureByte(2, 0, 2, 5));
+      continue;
+    }
+    for (const std::function<void()>& read : {std::function<void()>([&] { ImageReader().read(image, source); }),
+                                              std::function<void()>([&] { m.loadTiffStackFile(path); })}) {
+      try {
+        read();
+        ADD_FAILURE() << "no error";
+      } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.getWhat().rfind(c.error, 0), 0u) << e.getWhat();
+        EXPECT_EQ(e.getFilename(), path);
+      }
+    }
+    EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
+    EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
+    EXPECT_EQ(m.getVoxelCalibration().getVoxelDepth(), 1.0f);
+  }
+}
+
+TEST(TiffStack, LSMPlanesSkipThumbnailsAndPickTheirFrame) {
+  TempDir dir;
+  TiffPage plane;
+  plane.width = 512;
+  plane.height = 256;
+  plane.samplesPerPixel = 2;
+  plane.planar = PLANARCONFIG_SEPARATE;
+  writeLsm(dir.path("s.lsm"), LsmRecord(), 3, plane);
+  testing::internal::CaptureStdout();
+  ImageSourceLSMStackPlane source;
+  source.setLSMStackFilename(dir.path("s.lsm"));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(source.getNumImages(), 3);
+  source.setPlane(2);
+  source.setFrame(1);
+  Image image;
+  ImageReader().read(image, source);
+  ASSERT_EQ(image.getWidth(), 512);
+  ASSERT_EQ(image.getHeight(), 256);
+  // Plane 2 is directory 4: two thumbnails come before it.
+  EXPECT_EQ(image.getPixels()[200][300], fixtureByte(4, 1, 200, 300));
+  image = patterned(3, 2, 8, 99);
+  for (const auto& [p, f] : {std::pair{3, 0}, std::pair{-1, 0}, std::pair{0, 2}, std::pair{0, -1}}) {
+    source.setPlane(p);
+    source.setFrame(f);
+    EXPECT_THROW(ImageReader().read(image, source), SizeError);
+  }
+  EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
 }
 
 TEST(TiffStack, SixteenBitPagesGiveTheirSamples) {
