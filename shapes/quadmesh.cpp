@@ -25,20 +25,11 @@ const char* const kDimensions = "Incompatible mesh dimensions";
 const char* const kNullMesh = "Null mesh in list";
 const char* const kNotCompatible = "Shapes are not compatible for addition";
 
-// Vertex j of the curve becomes former vertex (s + j) mod w; coordinates stay.
-template <typename U>
-void turnCurve(Vertices<U>& curve, unsigned int s) {
-  // TEMPORARY until Vertices::setOrigin lands.
-  const int n = curve.getNumVertices();
-  if (n == 0 || s == 0) return;
-  std::vector<int> turned(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) turned[static_cast<std::size_t>(j)] = curve.getIndex(static_cast<int>((s + j) % n));
-  for (int j = 0; j < n; ++j) curve.setIndex(j, turned[static_cast<std::size_t>(j)]);
-}
-
+// Vertex j of each of the first height curves becomes former vertex
+// (s + j) mod w; the coordinates do not move.
 template <typename U>
 void turnStack(VertexStack<U>& stack, int height, unsigned int s) {
-  for (int k = 0; k < height; ++k) turnCurve(stack[k], s);
+  for (int k = 0; k < height; ++k) stack[k].setOrigin(static_cast<int>(s));
 }
 
 }  // namespace
