@@ -12,6 +12,7 @@
 #include "shapes/shapeinterpolation.h"
 #include "shapes/shapeset.h"
 #include "shapes/shapetextreader.h"
+#include "shapes/trimesh.h"
 #include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -435,6 +436,39 @@ Matrix<T> QuadMesh<T>::varianceMap(const QuadMesh& mesh, const std::vector<const
 template <typename T>
 QuadMesh<int> QuadMesh<T>::closestPointMap(const QuadMesh& other) const {
   return QuadMesh<int>(CurveStack<T>::closestPointMap(other));
+}
+
+template <typename T>
+TriMesh<T> QuadMesh<T>::toTriMesh(const bool flag) const {
+  (void)flag;
+  const char* where = "TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const";
+  if constexpr (std::is_integral_v<T>) {
+    raise<TypeError>("TriMesh<int> QuadMesh<int>::toTriMesh(const bool) const", "Method undefined for type 'int'");
+  } else {
+    if (this->getSpace() != 3) raise<SizeError>(where, "Mesh is not three-dimensional");
+    const int height = this->getHeight();
+    const int width = getWidth();
+    TriMesh<T> result(3, this->getNumVertices(), 0, 0);
+    int k = 0;
+    for (int i = 0; i < height; ++i) {
+      const Curve<T>& curve = (*this)[i];
+      for (int j = 0; j < curve.getNumVertices(); ++j) result[k++] = curve[j];
+    }
+    // Without vertices a closed strip has no wrap-around pair: it would name vertex −1.
+    if (width == 0) return result;
+    for (int i = 0; i + 1 < height; ++i) {
+      const int d = i * width;
+      for (int c = d; c + 1 < d + width; ++c) {
+        result.addTriangle(c, c + 1, c + width);
+        result.addTriangle(c + width, c + 1, c + width + 1);
+      }
+      if (!this->open) {
+        result.addTriangle(d + width - 1, d, d + 2 * width - 1);
+        result.addTriangle(d + 2 * width - 1, d, d + width);
+      }
+    }
+    return result;
+  }
 }
 
 template <typename T>

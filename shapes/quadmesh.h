@@ -109,6 +109,10 @@ public:
   // For every vertex, (curve, vertex) of the nearest vertex of other.
   QuadMesh<int> closestPointMap(const QuadMesh& other) const;
 
+  // Two triangles per quadrilateral, strip by strip, each strip's closing
+  // pair last, on copies of the vertices; caps and colours stay behind and
+  // the flag has no effect. Needs three-dimensional vertices.
+  TriMesh<T> toTriMesh(const bool flag) const;
   // The colour mesh of a matrix of per-vertex values (row = curve) through
   // entries 0 ... 255 of colormap, the smallest value on 0, the largest on 255.
   static QuadMesh<int> buildVertexColors(const Matrix<T>& values, const Colormap& colormap);

@@ -21,6 +21,7 @@
 #include "shapes/quadmesh.h"
 #include "shapes/shapeset.h"
 #include "shapes/shapetextreader.h"
+#include "shapes/trimesh.h"
 #include "shapes/vertexiterator.h"
 #include "shapes/vertexstack.h"
 #include "shapes/vertices.h"
@@ -225,6 +226,9 @@ Shape<T>* Shape<T>::loadFile(const std::string& path) {
       break;
     case 7:
       shape = std::make_unique<VertexStack<T>>(path);
+      break;
+    case 8:
+      shape = std::make_unique<TriMesh<T>>(path);
       break;
     default:
       raiseFile<FileFormatError>(where, "Unknown shape type", path);

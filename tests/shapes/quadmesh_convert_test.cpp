@@ -6,7 +6,9 @@
 #include "images/colormap.h"
 #include "linalg/vremimatrix.h"
 #include "shapes/quadmesh.h"
+#include "shapes/trimesh.h"
 #include "support/sizeerror.h"
+#include "support/typeerror.h"
 #include "tests/shapes/quadmeshtesting.h"
 #include "tests/testing.h"
 
@@ -75,6 +77,58 @@ TEST(QuadMeshColorsTest, ExtremeAndMissingValues) {
   EXPECT_EQ(reds(QuadMesh<int>::buildVertexColors(matrixOf<int>({{small, 0, big}}), grey())), (Reds{{0, 127, 255}}));
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(reds(QuadMesh<double>::buildVertexColors(matrixOf<double>({{0, nan, 1}}), grey()))[0][1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Triangles = std::vector<std::vector<int>>;
+
+template <typename T>
+Triangles trianglesOf(const TriMesh<T>& mesh) {
+  Triangles out;
+  for (int i = 0; i < mesh.getNumTriangles(); ++i) out.push_back(values(mesh.getTriangleIndexes(i)));
+  return out;
+}
+
+template <typename T>
+class QuadMeshTriMeshTyped : public ::testing::Test {};
+using RealTypes = ::testing::Types<float, double, long double>;
+TYPED_TEST_SUITE(QuadMeshTriMeshTyped, RealTypes);
+
+TYPED_TEST(QuadMeshTriMeshTyped, TwoTrianglesPerQuadrilateralStripByStrip) {
+  using T = TypeParam;
+  const Points low = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Points high = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  QuadMesh<T> closed = meshOf<T>({low, high});
+  closed.buildCaps();
+  closed.setVertexColors(new QuadMesh<int>(3, 2, 3, 0, 0, false));
+  const TriMesh<T> tri = closed.toTriMesh(true);
+  EXPECT_EQ(tri.getSpace(), 3);
+  Points all = low;
+  all.insert(all.end(), high.begin(), high.end());
+  EXPECT_EQ(pointsOf(tri), all);
+  EXPECT_EQ(trianglesOf(tri), (Triangles{{0, 1, 3}, {3, 1, 4}, {1, 2, 4}, {4, 2, 5}, {2, 0, 5}, {5, 0, 3}}));
+  EXPECT_FALSE(tri.hasVertexColors());
+  EXPECT_EQ(trianglesOf(meshOf<T>({low, high}, true).toTriMesh(false)),
+            (Triangles{{0, 1, 3}, {3, 1, 4}, {1, 2, 4}, {4, 2, 5}}));
+
+  const TriMesh<T> single = meshOf<T>({low}).toTriMesh(false);
+  EXPECT_EQ(single.getNumVertices(), 3);
+  EXPECT_EQ(single.getNumTriangles(), 0);
+  EXPECT_EQ(trianglesOf(meshOf<T>({{{0, 0, 0}}, {{0, 0, 1}}, {{0, 0, 2}}}).toTriMesh(false)),
+            (Triangles{{0, 0, 1}, {1, 0, 1}, {1, 1, 2}, {2, 1, 2}}));
+  const TriMesh<T> empty = QuadMesh<T>(3, 3, 0, 0, 0, false).toTriMesh(false);
+  EXPECT_EQ(empty.getNumVertices() + empty.getNumTriangles(), 0);
+
+  expectError<SizeError>([] { meshOf<T>({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}}).toTriMesh(false); },
+                         "TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const", "Mesh is not three-dimensional");
+}
+
+TEST(QuadMeshTriMeshTest, IntegerMeshesAreRefused) {
+  expectError<TypeError>([] { meshOf<int>({{{0, 0, 0}}, {{0, 0, 1}}}).toTriMesh(false); },
+                         "TriMesh<int> QuadMesh<int>::toTriMesh(const bool) const", "Method undefined for type 'int'");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shapes/curvestack.h"
 #include "shapes/quadmesh.h"
 #include "shapes/shape.h"
+#include "shapes/trimesh.h"
 #include "shapes/vertexstack.h"
 #include "shapes/vertices.h"
 #include "support/fileformaterror.h"
@@ -46,6 +47,8 @@ TYPED_TEST(ShapeFactoryTyped, BuildsTheKindTheHeaderNames) {
       {"# 4\n" + kStackBody, ShapeType::ClosedQuadMesh, typeid(QuadMesh<T>), 4},
       {"# 5\n" + kStackBody, ShapeType::OpenQuadMesh, typeid(QuadMesh<T>), 4},
       {"# 7\n" + kStackBody, ShapeType::VertexStack, typeid(VertexStack<T>), 4},
+      {"# 8\n# 3\n# 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n# 2\n0 1 2\n0 2 3\n# 0\n", ShapeType::TriMesh,
+       typeid(TriMesh<T>), 4},
   };
   int n = 0;
   for (const Kind& kind : kinds) {
