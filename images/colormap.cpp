@@ -1,5 +1,6 @@
 #include "images/colormap.h"
 
+#include <cassert>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -103,6 +104,7 @@ void Colormap::setSize(int n) {
 }
 
 Vector<int> Colormap::getColor(int i) const {
+  assert(i >= 0 && i < getSize());
   Vector<int> color(3);
   color[0] = red[i];
   color[1] = green[i];

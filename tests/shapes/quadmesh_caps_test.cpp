@@ -14,12 +14,6 @@ namespace {
 
 using namespace quadmeshtesting;
 
-std::vector<const Shape<double>*> listed(const QuadMesh<double>& mesh) {
-  std::vector<const Shape<double>*> out;
-  for (int k = 0; k < mesh.getExtensions()->getSize(); ++k) out.push_back((*mesh.getExtensions())[k]);
-  return out;
-}
-
 TEST(QuadMeshCapsTest, RingsShrinkOnASquareRootScheduleToTheTip) {
   QuadMesh<double> mesh = meshOf<double>({square(0), square(3)});
   mesh.buildCaps();

@@ -25,13 +25,6 @@ using namespace quadmeshtesting;
 // Two closed square rings, at z = 0 and z = 1.
 QuadMesh<double> tube() { return meshOf<double>({square(0), square(1)}); }
 
-// The extensions set, entry by entry.
-std::vector<const Shape<double>*> listed(const QuadMesh<double>& mesh) {
-  std::vector<const Shape<double>*> out;
-  for (int k = 0; k < mesh.getExtensions()->getSize(); ++k) out.push_back((*mesh.getExtensions())[k]);
-  return out;
-}
-
 std::vector<const Shape<double>*> caps(const QuadMesh<double>& mesh) {
   std::vector<const Shape<double>*> out;
   if (mesh.hasBeginCap()) out.push_back(mesh.getBeginCap());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shapes/quadmesh.h"
+#include "shapes/shapeset.h"
 
 namespace quadmeshtesting {
 
@@ -47,6 +48,14 @@ template <typename T>
 std::vector<Points> curvesOf(const VertexStack<T>& mesh) {
   std::vector<Points> out;
   for (int i = 0; i < mesh.getHeight(); ++i) out.push_back(pointsOf(mesh[i]));
+  return out;
+}
+
+// The entries of the mesh's extensions set, in order.
+template <typename T>
+std::vector<const Shape<T>*> listed(const QuadMesh<T>& mesh) {
+  std::vector<const Shape<T>*> out;
+  for (int k = 0; k < mesh.getExtensions()->getSize(); ++k) out.push_back((*mesh.getExtensions())[k]);
   return out;
 }
 
