@@ -1,5 +1,6 @@
 #include "shapes/shapetextwriter.h"
 
+#include <charconv>
 #include <type_traits>
 #include <typeinfo>
 
@@ -53,9 +54,28 @@ void ShapeTextWriter::failed() {
   raiseAt<FileWriteError>(where);
 }
 
+bool ShapeTextWriter::plainFloats() const {
+  const std::ios_base::fmtflags special =
+      std::ios_base::floatfield | std::ios_base::showpoint | std::ios_base::showpos | std::ios_base::uppercase;
+  return (out.flags() & special) == 0 && out.width() == 0 && out.precision() >= 0 &&
+         out.precision() <= kMaxPlainPrecision;
+}
+
+bool ShapeTextWriter::plainIntegers() const {
+  const std::ios_base::fmtflags base = out.flags() & std::ios_base::basefield;
+  return (base == 0 || base == std::ios_base::dec) && !(out.flags() & std::ios_base::showpos) && out.width() == 0;
+}
+
 void ShapeTextWriter::writeItem(int value) {
   try {
-    out << "# " << value << '\n' << std::flush;
+    if (plainIntegers()) {
+      char line[16] = {'#', ' '};
+      char* p = std::to_chars(line + 2, line + sizeof line, value).ptr;
+      *p++ = '\n';
+      out.write(line, p - line);
+    } else {
+      out << "# " << value << '\n';
+    }
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
@@ -65,19 +85,49 @@ void ShapeTextWriter::writeItem(int value) {
 
 template <typename T>
 void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
+  // float is written as the double it widens to, as the stream would.
+  using Shown = std::conditional_t<std::is_same_v<T, float>, double, T>;
   try {
     const int n = vertex.getSize();
-    for (int i = 0; i < n; ++i) {
-      if (i > 0) out << ' ';
-      if constexpr (std::is_same_v<T, float>)
-        out << static_cast<double>(vertex[i]);
-      else
-        out << vertex[i];
+    const bool plain = std::is_integral_v<T> ? plainIntegers() : plainFloats();
+    if (!plain) {
+      for (int i = 0; i < n; ++i) {
+        if (i > 0) out << ' ';
+        out << static_cast<Shown>(vertex[i]);
+      }
+      out << '\n';
+      return;
     }
-    out << '\n' << std::flush;
+    // Room for a few numbers of any precision the plain format allows;
+    // longer lines go out in pieces.
+    char line[kLineBuffer];
+    char* p = line;
+    for (int i = 0; i < n; ++i) {
+      if (line + sizeof line - p < kMaxNumberLength + 2) {
+        out.write(line, p - line);
+        p = line;
+      }
+      if (i > 0) *p++ = ' ';
+      if constexpr (std::is_integral_v<T>)
+        p = std::to_chars(p, line + sizeof line, vertex[i]).ptr;
+      else
+        p = std::to_chars(p, line + sizeof line, static_cast<Shown>(vertex[i]), std::chars_format::general,
+                          static_cast<int>(out.precision()))
+                .ptr;
+    }
+    *p++ = '\n';
+    out.write(line, p - line);
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
+    failed();
+  }
+}
+
+void ShapeTextWriter::finish() {
+  try {
+    out.flush();
+  } catch (const std::ios_base::failure&) {
     failed();
   }
 }
