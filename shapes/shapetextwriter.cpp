@@ -83,6 +83,16 @@ void ShapeTextWriter::writeItem(int value) {
   }
 }
 
+void ShapeTextWriter::writeEmptyLine() {
+  try {
+    out.put('\n');
+  } catch (const std::ios_base::failure&) {
+    failed();
+  } catch (const std::bad_cast&) {
+    failed();
+  }
+}
+
 template <typename T>
 void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
   // float is written as the double it widens to, as the stream would.

@@ -28,6 +28,8 @@ public:
 
   // "# " value "\n".
   void writeItem(int value);
+  // "\n": the blank lines that separate the levels of a stack.
+  void writeEmptyLine();
   // The coordinates separated by one blank, then "\n".
   template <typename T>
   void writeVertex(const Vector<T>& vertex);
