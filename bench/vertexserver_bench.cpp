@@ -134,11 +134,23 @@ void BM_CreateFlatReference(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateFlatReference)->Unit(benchmark::kMillisecond);
 
+// The same million vertices for the sums, vertex i at (i % 7, i % 7, i % 7).
+VertexServer<float> summedServer() {
+  VertexServer<float> server(3, kMillion, 0, 0);
+  for (int i = 0; i < kMillion; ++i) server[i].fill(static_cast<float>(i % 7));
+  return server;
+}
+
+std::vector<float> summedFlat() {
+  std::vector<float> flat(3 * static_cast<std::size_t>(kMillion));
+  for (std::size_t i = 0; i < flat.size(); ++i) flat[i] = static_cast<float>((i / 3) % 7);
+  return flat;
+}
+
 // Summing every coordinate through operator[] in storage order (target: at
 // least half the flat rate).
 void BM_SumThroughIndex(benchmark::State& state) {
-  VertexServer<float> server(3, kMillion, 0, 0);
-  for (int i = 0; i < kMillion; ++i) server[i].fill(static_cast<float>(i % 7));
+  const VertexServer<float> server = summedServer();
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i < kMillion; ++i) {
@@ -152,8 +164,7 @@ void BM_SumThroughIndex(benchmark::State& state) {
 BENCHMARK(BM_SumThroughIndex)->Unit(benchmark::kMillisecond);
 
 void BM_SumFlatReference(benchmark::State& state) {
-  std::vector<float> flat(3 * static_cast<std::size_t>(kMillion));
-  for (std::size_t i = 0; i < flat.size(); ++i) flat[i] = static_cast<float>((i / 3) % 7);
+  const std::vector<float> flat = summedFlat();
   for (auto _ : state) {
     float sum = 0;
     for (float x : flat) sum += x;
@@ -166,8 +177,7 @@ BENCHMARK(BM_SumFlatReference)->Unit(benchmark::kMillisecond);
 // The same with the three coordinates of a vertex added first: less bound
 // by the chain of additions, so the record reads show more.
 void BM_SumVertexWiseThroughIndex(benchmark::State& state) {
-  VertexServer<float> server(3, kMillion, 0, 0);
-  for (int i = 0; i < kMillion; ++i) server[i].fill(static_cast<float>(i % 7));
+  const VertexServer<float> server = summedServer();
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i < kMillion; ++i) {
@@ -181,8 +191,7 @@ void BM_SumVertexWiseThroughIndex(benchmark::State& state) {
 BENCHMARK(BM_SumVertexWiseThroughIndex)->Unit(benchmark::kMillisecond);
 
 void BM_SumVertexWiseFlatReference(benchmark::State& state) {
-  std::vector<float> flat(3 * static_cast<std::size_t>(kMillion));
-  for (std::size_t i = 0; i < flat.size(); ++i) flat[i] = static_cast<float>((i / 3) % 7);
+  const std::vector<float> flat = summedFlat();
   for (auto _ : state) {
     float sum = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kMillion); ++i)

@@ -67,6 +67,17 @@ std::string readAll(std::istream& in) {
   return seen.str();
 }
 
+template <typename T>
+void expectSameReadingEveryWay(const char* text) {
+  std::istringstream whole(text);
+  const std::string expected = readAll<T>(whole);
+  for (std::size_t step = 0; step < 8; ++step) {
+    TrickleBuffer trickle(text, step);
+    std::istream in(&trickle);
+    EXPECT_EQ(readAll<T>(in), expected) << text << " by " << step;
+  }
+}
+
 // Numbers read in place and numbers read one character at a time agree in
 // value, refusal and line, wherever the buffer's get area happens to end.
 TEST(ShapeTextReader, ReadingInPlaceAgreesWithReadingByCharacter) {
@@ -81,15 +92,7 @@ TEST(ShapeTextReader, ReadingInPlaceAgreesWithReadingByCharacter) {
       ".",
       "12345678901234567890.5e-3\n\n\n",
   };
-  for (const char* text : reals) {
-    std::istringstream whole(text);
-    const std::string expected = readAll<double>(whole);
-    for (std::size_t step = 0; step < 8; ++step) {
-      TrickleBuffer trickle(text, step);
-      std::istream in(&trickle);
-      EXPECT_EQ(readAll<double>(in), expected) << text << " by " << step;
-    }
-  }
+  for (const char* text : reals) expectSameReadingEveryWay<double>(text);
   const char* const integers[] = {
       "2147483647 -2147483648\n000000000000017 +5",
       "2147483648",
@@ -99,15 +102,7 @@ TEST(ShapeTextReader, ReadingInPlaceAgreesWithReadingByCharacter) {
       "+ 3",
       "7\n\n-",
   };
-  for (const char* text : integers) {
-    std::istringstream whole(text);
-    const std::string expected = readAll<int>(whole);
-    for (std::size_t step = 0; step < 8; ++step) {
-      TrickleBuffer trickle(text, step);
-      std::istream in(&trickle);
-      EXPECT_EQ(readAll<int>(in), expected) << text << " by " << step;
-    }
-  }
+  for (const char* text : integers) expectSameReadingEveryWay<int>(text);
   std::istringstream sample("1.5 -2e3\n+7 .5 5. 0.000123 1e-50 1e-400 -0 \n\n 17");
   EXPECT_EQ(readAll<double>(sample), "1.5 -2000 7 0.5 5 0.00012300000000000001 1e-50 0 -0 17 end at line 4");
 }
