@@ -1,7 +1,9 @@
 // Vector<T>: the fixed-size array of numbers that coordinates, colours, matrix
 // rows, histogram counts and data-set columns are made of. A vector either owns
 // its storage or is a shallow view onto storage that belongs to somebody else
-// (a matrix block, a caller's array); a view never releases or resizes it.
+// (a matrix block, a caller's array); a view never releases or resizes it. A
+// lent view (lend) is the one exception: asked to change size, it takes
+// storage of its own, which is how the vertex server's records behave.
 //
 // The members are defined in linalg/vremivector.cpp and instantiated there for
 // bool, char, unsigned char, short, unsigned short, int, unsigned int, float,

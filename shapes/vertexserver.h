@@ -58,7 +58,7 @@ public:
   int getCapacity() const { return capacity; }
 
   void setGrowth(int g) { growth = g; }
-  void setCapacity(int capacity);
+  void setCapacity(int n);
   // Grows the capacity by whole growth steps when needed; never shrinks it.
   void setSize(int n);
 
