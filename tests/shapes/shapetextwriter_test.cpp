@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -74,6 +75,26 @@ TEST(ShapeTextWriter, LinesAreByteForByteWhatTheStreamWrites) {
   Vector<double> wide(5000);
   wide.fill(-1.0 / 7);
   EXPECT_EQ(written(wide, formats[4]), streamed(wide, formats[4]));
+}
+
+TEST(ShapeTextWriter, LabelledLinesAndIndexesWithAndWithoutAKeptWidth) {
+  const double normal[] = {0.5, -1.0 / 3, 1e-7};
+  const int corners[] = {0, 17, -4};
+  for (const int kept : {0, 9}) {
+    SCOPED_TRACE(kept);
+    std::ostringstream out;
+    out.width(kept);
+    ShapeTextWriter writer(out, kWhere, true);
+    writer.writeLabelled("  facet normal", normal, 3);
+    writer.writeIndexes(corners, 3);
+    writer.writeLine("endsolid");
+    writer.finish();
+    std::ostringstream expected;
+    expected << "  facet normal";
+    for (double x : normal) expected << ' ' << std::setw(kept) << x;
+    expected << "\n0 17 -4\nendsolid\n";
+    EXPECT_EQ(out.str(), expected.str());
+  }
 }
 
 TEST(ShapeTextWriter, ItemsInEveryBase) {
