@@ -543,6 +543,7 @@ void TriMesh<T>::write(std::ostream& out) const {
   writer.writeItem(withNormals ? 1 : 0);
   if (withNormals)
     for (int v = 0; v < n; ++v) writer.writeVertex(normals[v]);
+  writer.finish();
 }
 
 template <typename T>
@@ -560,6 +561,7 @@ void TriMesh<T>::export2AsciiSTL(std::ostream& out) const {
     writer.writeLine("  endfacet");
   }
   writer.writeLine("endsolid " + this->getName());
+  writer.finish();
 }
 
 template class TriMesh<int>;
