@@ -1,8 +1,5 @@
 #include "images/voxelmatrix.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 
@@ -720,15 +717,6 @@ std::string stackDescription(int pages, const VoxelCalibration& calibration) {
 // number writes 1.
 double resolution(float size) { return std::isfinite(size) && size > 0 ? 1.0 / double(size) : 1.0; }
 
-// The descriptor of the file being written, closed on the error paths; the
-// success path closes it itself to see the result.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 bool writeStackTags(TIFF* tif, int width, int height, int page, int pages, const std::string& description,
                     const VoxelCalibration& calibration, bool compress) {
   bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
@@ -758,32 +746,19 @@ void VoxelMatrix<T>::saveAsTiff(const std::string& path, bool compress, bool ove
   if (headerOnly || size1 <= 0 || size2 <= 0 || size3 <= 0)
     raise<UsageError>(where, "Cannot write an empty voxel matrix as TIFF");
   const std::string description = stackDescription(size3, voxelCalibration);
-  FileWriteTexts texts;
-  texts.where = where;
-  texts.exists = "File already exists";
-  texts.cannotWrite = "Cannot write file";
-  // Read-write: libtiff reads each written directory back to link the next.
-  OpenFile file{openForWriting(path, overwrite, texts, true)};
-  // libtiff closes its copy silently; closing ours reports what the last
-  // close of the file reports.
-  const int copy = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) raiseFile<FileWriteError>(where, texts.cannotOpen, path);
-  TiffHandle tif(copy, path, "w");
-  if (!tif) raiseFile<FileWriteError>(where, texts.cannotOpen, path);
-  Image image;
-  for (int k = 0; k < size3; ++k) {
-    bool ok = writeStackTags(tif.get(), size2, size1, k, size3, description, voxelCalibration, compress);
-    // A fresh conversion per page: the predictor encodes the rows in place.
-    slices[static_cast<std::size_t>(k)].convertToImage(image, 8);
-    unsigned char** rows = image.getPixels();
-    for (int i = 0; ok && i < size1; ++i) ok = TIFFWriteScanline(tif.get(), rows[i], static_cast<std::uint32_t>(i), 0) != -1;
-    if (!ok || !TIFFWriteDirectory(tif.get())) raiseFile<FileWriteError>(where, texts.cannotWrite, path);
-  }
-  if (!TIFFFlush(tif.get())) raiseFile<FileWriteError>(where, texts.cannotWrite, path);
-  tif.close();
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0) raiseFile<FileWriteError>(where, texts.cannotWrite, path);
+  TiffHandle::writeFile(path, overwrite, where, [&](TIFF* tif) {
+    Image image;
+    for (int k = 0; k < size3; ++k) {
+      if (!writeStackTags(tif, size2, size1, k, size3, description, voxelCalibration, compress)) return false;
+      // A fresh conversion per page: the predictor encodes the rows in place.
+      slices[static_cast<std::size_t>(k)].convertToImage(image, 8);
+      unsigned char** rows = image.getPixels();
+      for (int i = 0; i < size1; ++i)
+        if (TIFFWriteScanline(tif, rows[i], static_cast<std::uint32_t>(i), 0) == -1) return false;
+      if (!TIFFWriteDirectory(tif)) return false;
+    }
+    return true;
+  });
 }
 
 template <typename T>
