@@ -1,0 +1,82 @@
+#include "viewer/qdoublecompositebox.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "viewer/qdoubleslider.h"
+
+QDoubleCompositeBox::QDoubleCompositeBox(const QString& label, const QString& suffix, QWidget* parent)
+    : QWidget(parent), slider(nullptr), spinBox(nullptr) {
+  auto* caption = new QLabel(label, this);
+  auto* suffixLabel = new QLabel(suffix, this);
+  spinBox = new QDoubleSpinBox(this);
+  slider = new QDoubleSlider(this);
+  slider->setOrientation(Qt::Horizontal);
+  slider->setMinimumWidth(100);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(caption);
+  layout->addWidget(slider);
+  layout->addWidget(spinBox);
+  layout->addWidget(suffixLabel);
+
+  // The order of these connections fixes the order of the box's emissions.
+  connect(slider, &QDoubleSlider::valueChanged, spinBox, &QDoubleSpinBox::setValue);
+  connect(spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), slider, &QDoubleSlider::setValue);
+  connect(slider, &QDoubleSlider::valueChanged, this, &QDoubleCompositeBox::valueChanged);
+  connect(spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &QDoubleCompositeBox::valueChanged);
+
+  setMinimum(0);
+  setMaximum(1);
+  setSingleStep(0.1);
+}
+
+void QDoubleCompositeBox::setValue(double x) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setValue(x);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setValue(x);
+}
+
+void QDoubleCompositeBox::setMinimum(double x) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setMinimum(x);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setMinimum(x);
+}
+
+void QDoubleCompositeBox::setMaximum(double x) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setMaximum(x);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setMaximum(x);
+}
+
+void QDoubleCompositeBox::setSingleStep(double x) {
+  // Ignored as a whole when the slider cannot take it.
+  if (!(static_cast<float>(x) > 0.0f)) return;
+  {
+    const QSignalBlocker block(slider);
+    slider->setSingleStep(x);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setSingleStep(x);
+}
+
+void QDoubleCompositeBox::setDecimals(int decimals) { spinBox->setDecimals(decimals); }
+
+void QDoubleCompositeBox::setTracking(bool on) {
+  slider->setTracking(on);
+  spinBox->setKeyboardTracking(on);
+}
+
+double QDoubleCompositeBox::getValue() const { return slider->value(); }

@@ -1,0 +1,65 @@
+#include "viewer/qinputbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int maximum, const QString& suffix)
+    : QWidget(parent), slider(nullptr), spinBox(nullptr) {
+  auto* caption = new QLabel(label, this);
+  auto* suffixLabel = new QLabel(suffix, this);
+  slider = new QSlider(Qt::Horizontal, this);
+  slider->setRange(minimum, maximum);
+  slider->setPageStep(1);
+  slider->setValue(0);
+  slider->setMinimumWidth(100);
+  spinBox = new QSpinBox(this);
+  spinBox->setRange(minimum, maximum);
+  spinBox->setSingleStep(1);
+  spinBox->setValue(0);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(caption);
+  layout->addWidget(slider);
+  layout->addWidget(spinBox);
+  layout->addWidget(suffixLabel);
+
+  // The box announces a user change once, before the other child follows
+  // with its signals blocked, so nothing loops.
+  connect(slider, &QSlider::valueChanged, this, &QInputBox::valueChanged);
+  connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &QInputBox::valueChanged);
+  connect(slider, &QSlider::valueChanged, this, &QInputBox::setValue);
+  connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &QInputBox::setValue);
+}
+
+int QInputBox::getValue() const { return slider->value(); }
+
+void QInputBox::setMinimum(int minimum) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setMinimum(minimum);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setMinimum(minimum);
+}
+
+void QInputBox::setMaximum(int maximum) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setMaximum(maximum);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setMaximum(maximum);
+}
+
+void QInputBox::setValue(int value) {
+  {
+    const QSignalBlocker block(slider);
+    slider->setValue(value);
+  }
+  const QSignalBlocker block(spinBox);
+  spinBox->setValue(value);
+}
