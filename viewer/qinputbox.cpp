@@ -27,12 +27,13 @@ QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int max
   layout->addWidget(spinBox);
   layout->addWidget(suffixLabel);
 
-  // The box announces a user change once, before the other child follows
-  // with its signals blocked, so nothing loops.
-  connect(slider, &QSlider::valueChanged, this, &QInputBox::valueChanged);
-  connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &QInputBox::valueChanged);
+  // The other child follows (with its signals blocked) before the box
+  // announces the change, so a receiver that reads getValue() sees the new
+  // value whichever child the user moved; each change is announced once.
   connect(slider, &QSlider::valueChanged, this, &QInputBox::setValue);
   connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &QInputBox::setValue);
+  connect(slider, &QSlider::valueChanged, this, &QInputBox::valueChanged);
+  connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &QInputBox::valueChanged);
 }
 
 int QInputBox::getValue() const { return slider->value(); }
