@@ -2,28 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "tests/testing.h"
 #include "viewer/poseowner.h"
 
 // Pose has no virtual destructor, so a counting subclass cannot show what an
-// owner deletes: the program's deallocation is watched instead.
+// owner deletes: the sized deallocation that `delete pose` calls is watched
+// instead, and forwarded to the usual one.
 namespace {
 const void* watched[2] = {nullptr, nullptr};
 int watchedDeletes = 0;
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsized-deallocation"
+void operator delete(void* p, std::size_t) noexcept {
   if (p != nullptr && (p == watched[0] || p == watched[1])) ++watchedDeletes;
-  std::free(p);
+  ::operator delete(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
