@@ -208,12 +208,7 @@ Matrix<U> Matrix<T>::toType() const {
   for (int i = 0; i < size1; i++) {
     const Vector<T>& src = rows[i];
     Vector<U>& dst = r[i];
-    for (int j = 0; j < size2; j++) {
-      if constexpr (std::is_same_v<U, int> && std::is_floating_point_v<T>)
-        dst[j] = floatToInt(src[j]);
-      else
-        dst[j] = static_cast<U>(src[j]);
-    }
+    for (int j = 0; j < size2; j++) dst[j] = convertNumber<U>(src[j]);
   }
   return r;
 }
@@ -753,48 +748,10 @@ Matrix<T> Vector<T>::outerProduct(const Vector<T>& v) const {
   return m;
 }
 
-// ---------------------------------------------------------------- instantiations
-
-template class Matrix<bool>;
-template class Matrix<char>;
-template class Matrix<unsigned char>;
-template class Matrix<short>;
-template class Matrix<unsigned short>;
-template class Matrix<int>;
-template class Matrix<unsigned int>;
-template class Matrix<float>;
-template class Matrix<double>;
-template class Matrix<long double>;
-
-template Matrix<float> Matrix<int>::toType<float>() const;
-template Matrix<double> Matrix<int>::toType<double>() const;
-template Matrix<long double> Matrix<int>::toType<long double>() const;
-template Matrix<int> Matrix<float>::toType<int>() const;
-template Matrix<double> Matrix<float>::toType<double>() const;
-template Matrix<long double> Matrix<float>::toType<long double>() const;
-template Matrix<int> Matrix<double>::toType<int>() const;
-template Matrix<float> Matrix<double>::toType<float>() const;
-template Matrix<long double> Matrix<double>::toType<long double>() const;
-template Matrix<int> Matrix<long double>::toType<int>() const;
-template Matrix<float> Matrix<long double>::toType<float>() const;
-template Matrix<double> Matrix<long double>::toType<double>() const;
-
-template Matrix<bool> Vector<bool>::outerProduct(const Vector<bool>&) const;
-template Matrix<char> Vector<char>::outerProduct(const Vector<char>&) const;
-template Matrix<unsigned char> Vector<unsigned char>::outerProduct(const Vector<unsigned char>&) const;
-template Matrix<short> Vector<short>::outerProduct(const Vector<short>&) const;
-template Matrix<unsigned short> Vector<unsigned short>::outerProduct(const Vector<unsigned short>&) const;
-template Matrix<int> Vector<int>::outerProduct(const Vector<int>&) const;
-template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<unsigned int>&) const;
-template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
-template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
-template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;
-
 // ---------------------------------------------------------------- decompositions
 //
 // Householder and Givens transforms, bidiagonalisation, the singular value
-// decomposition with what rests on it. The members are instantiated one by
-// one at the end of this block.
+// decomposition with what rests on it.
 
 namespace {
 namespace decomposition {
@@ -1272,29 +1229,39 @@ Vector<T> Matrix<T>::solve(const Vector<T>& b) const {
   }
 }
 
-#define CORVANE_MATRIX_DECOMPOSITIONS(T)                                                       \
-  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T, int, int, int, int);  \
-  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T, int, int, int, int); \
-  template void Matrix<T>::leftHouseholderTransform(const Vector<T>&, T);                      \
-  template void Matrix<T>::rightHouseholderTransform(const Vector<T>&, T);                     \
-  template void Matrix<T>::givens(T&, T&, T, T);                                               \
-  template void Matrix<T>::leftGivensRotate(const T&, const T&, int, int);                     \
-  template void Matrix<T>::rightGivensRotate(const T&, const T&, int, int);                    \
-  template void Matrix<T>::householderBidiag(SquareMatrix<T>*, SquareMatrix<T>*);              \
-  template Vector<T> Matrix<T>::svd(SquareMatrix<T>*, SquareMatrix<T>*) const;                 \
-  template int Matrix<T>::lastSvdPassCount();                                                  \
-  template Matrix<T> Matrix<T>::pinverse() const;                                              \
-  template Vector<T> Matrix<T>::solve(const Vector<T>&) const;
+// ---------------------------------------------------------------- instantiations
 
-CORVANE_MATRIX_DECOMPOSITIONS(bool)
-CORVANE_MATRIX_DECOMPOSITIONS(char)
-CORVANE_MATRIX_DECOMPOSITIONS(unsigned char)
-CORVANE_MATRIX_DECOMPOSITIONS(short)
-CORVANE_MATRIX_DECOMPOSITIONS(unsigned short)
-CORVANE_MATRIX_DECOMPOSITIONS(int)
-CORVANE_MATRIX_DECOMPOSITIONS(unsigned int)
-CORVANE_MATRIX_DECOMPOSITIONS(float)
-CORVANE_MATRIX_DECOMPOSITIONS(double)
-CORVANE_MATRIX_DECOMPOSITIONS(long double)
+template class Matrix<bool>;
+template class Matrix<char>;
+template class Matrix<unsigned char>;
+template class Matrix<short>;
+template class Matrix<unsigned short>;
+template class Matrix<int>;
+template class Matrix<unsigned int>;
+template class Matrix<float>;
+template class Matrix<double>;
+template class Matrix<long double>;
 
-#undef CORVANE_MATRIX_DECOMPOSITIONS
+template Matrix<float> Matrix<int>::toType<float>() const;
+template Matrix<double> Matrix<int>::toType<double>() const;
+template Matrix<long double> Matrix<int>::toType<long double>() const;
+template Matrix<int> Matrix<float>::toType<int>() const;
+template Matrix<double> Matrix<float>::toType<double>() const;
+template Matrix<long double> Matrix<float>::toType<long double>() const;
+template Matrix<int> Matrix<double>::toType<int>() const;
+template Matrix<float> Matrix<double>::toType<float>() const;
+template Matrix<long double> Matrix<double>::toType<long double>() const;
+template Matrix<int> Matrix<long double>::toType<int>() const;
+template Matrix<float> Matrix<long double>::toType<float>() const;
+template Matrix<double> Matrix<long double>::toType<double>() const;
+
+template Matrix<bool> Vector<bool>::outerProduct(const Vector<bool>&) const;
+template Matrix<char> Vector<char>::outerProduct(const Vector<char>&) const;
+template Matrix<unsigned char> Vector<unsigned char>::outerProduct(const Vector<unsigned char>&) const;
+template Matrix<short> Vector<short>::outerProduct(const Vector<short>&) const;
+template Matrix<unsigned short> Vector<unsigned short>::outerProduct(const Vector<unsigned short>&) const;
+template Matrix<int> Vector<int>::outerProduct(const Vector<int>&) const;
+template Matrix<unsigned int> Vector<unsigned int>::outerProduct(const Vector<unsigned int>&) const;
+template Matrix<float> Vector<float>::outerProduct(const Vector<float>&) const;
+template Matrix<double> Vector<double>::outerProduct(const Vector<double>&) const;
+template Matrix<long double> Vector<long double>::outerProduct(const Vector<long double>&) const;

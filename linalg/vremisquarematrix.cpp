@@ -537,31 +537,7 @@ void SquareMatrix<T>::cyclicTridiagSolve(Vector<T>& x, const Vector<T>& diagonal
   }
 }
 
-// ---------------------------------------------------------------- instantiations
-
-template class SquareMatrix<int>;
-template class SquareMatrix<float>;
-template class SquareMatrix<double>;
-template class SquareMatrix<long double>;
-
-// The other element types have the class with its destructor and override only.
-template SquareMatrix<bool>::~SquareMatrix();
-template void SquareMatrix<bool>::setSize(int, int, bool);
-template SquareMatrix<char>::~SquareMatrix();
-template void SquareMatrix<char>::setSize(int, int, bool);
-template SquareMatrix<unsigned char>::~SquareMatrix();
-template void SquareMatrix<unsigned char>::setSize(int, int, bool);
-template SquareMatrix<short>::~SquareMatrix();
-template void SquareMatrix<short>::setSize(int, int, bool);
-template SquareMatrix<unsigned short>::~SquareMatrix();
-template void SquareMatrix<unsigned short>::setSize(int, int, bool);
-template SquareMatrix<unsigned int>::~SquareMatrix();
-template void SquareMatrix<unsigned int>::setSize(int, int, bool);
-
 // ---------------------------------------------------------------- Jacobi eigen-decomposition
-//
-// Instantiated member by member at the end of this block, for the four types
-// of the whole class.
 
 template <typename T>
 void SquareMatrix<T>::jacobiRotate(int i, int j, int k, int l, T s, T tau) {
@@ -709,15 +685,23 @@ Vector<T> SquareMatrix<T>::eigenValues(bool sort) const {
   return d;
 }
 
-#define CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(T)                                       \
-  template void SquareMatrix<T>::eigenJacobi(Vector<T>&, SquareMatrix<T>&, bool) const; \
-  template Vector<T> SquareMatrix<T>::eigenValues(bool) const;                        \
-  template void SquareMatrix<T>::jacobiRotate(int, int, int, int, T, T);              \
-  template void SquareMatrix<T>::eigenSort(Vector<T>&, SquareMatrix<T>&);
+// ---------------------------------------------------------------- instantiations
 
-CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(int)
-CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(float)
-CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(double)
-CORVANE_SQUARE_MATRIX_DECOMPOSITIONS(long double)
+template class SquareMatrix<int>;
+template class SquareMatrix<float>;
+template class SquareMatrix<double>;
+template class SquareMatrix<long double>;
 
-#undef CORVANE_SQUARE_MATRIX_DECOMPOSITIONS
+// The other element types have the class with its destructor and override only.
+template SquareMatrix<bool>::~SquareMatrix();
+template void SquareMatrix<bool>::setSize(int, int, bool);
+template SquareMatrix<char>::~SquareMatrix();
+template void SquareMatrix<char>::setSize(int, int, bool);
+template SquareMatrix<unsigned char>::~SquareMatrix();
+template void SquareMatrix<unsigned char>::setSize(int, int, bool);
+template SquareMatrix<short>::~SquareMatrix();
+template void SquareMatrix<short>::setSize(int, int, bool);
+template SquareMatrix<unsigned short>::~SquareMatrix();
+template void SquareMatrix<unsigned short>::setSize(int, int, bool);
+template SquareMatrix<unsigned int>::~SquareMatrix();
+template void SquareMatrix<unsigned int>::setSize(int, int, bool);

@@ -62,22 +62,6 @@ void checkDivisors(const T* divisors, int n, const char* where) {
   }
 }
 
-template <typename U, typename T>
-U convertElement(T x) {
-  if constexpr (std::is_same_v<U, T>) {
-    return x;
-  } else if constexpr (std::is_floating_point_v<T> && std::is_same_v<U, int>) {
-    return floatToInt(x);
-  } else if constexpr (std::is_floating_point_v<T> && std::is_same_v<U, unsigned char>) {
-    // Never straight from floating to unsigned char: that is undefined out of range.
-    return static_cast<unsigned char>(static_cast<unsigned int>(floatToInt(x)));
-  } else {
-    // Integer to unsigned char keeps the low 8 bits, unsigned int to int the
-    // same 32 bits; to a floating type the nearest value.
-    return static_cast<U>(x);
-  }
-}
-
 }  // namespace
 
 template <typename T>
@@ -265,7 +249,7 @@ template <typename U>
 Vector<U> Vector<T>::toType() const {
   Vector<U> result(size);
   U* out = result.data();
-  for (int i = 0; i < size; ++i) out[i] = convertElement<U>(elements[i]);
+  for (int i = 0; i < size; ++i) out[i] = convertNumber<U>(elements[i]);
   return result;
 }
 

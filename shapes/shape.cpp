@@ -1,9 +1,5 @@
 #include "shapes/shape.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <locale>
 #include <ostream>
@@ -16,7 +12,7 @@
 #include "shapes/shapeset.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
-#include "support/filewriteerror.h"
+#include "support/filewriter.h"
 #include "support/raise.h"
 
 namespace {
@@ -42,29 +38,6 @@ std::string fileExtension(ShapeType type) {
     default:
       return "";
   }
-}
-
-// Writes all of text to a file created as asked; false with errno set on any
-// failure to create, write or close.
-bool writeWholeFile(const std::string& path, const std::string& text, bool overwrite) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return false;
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
 }
 
 }  // namespace
@@ -193,12 +166,11 @@ void Shape<T>::save(const std::string& path, const bool overwrite) const {
     throw;
   }
 
-  errno = 0;
-  if (!writeWholeFile(finalName, text.str(), overwrite)) {
-    const char* where = "void Shape::save(const string&,const bool) const";
-    if (!overwrite && errno == EEXIST) raiseFile<FileWriteError>(where, "File already exists", finalName);
-    raiseFile<FileWriteError>(where, "Undocumented file write error", finalName);
-  }
+  FileWriteTexts texts;
+  texts.where = "void Shape::save(const string&,const bool) const";
+  texts.exists = "File already exists";
+  texts.cannotOpen = texts.cannotWrite = "Undocumented file write error";
+  writeWholeFile(finalName, text.str(), overwrite, texts);
 }
 
 template <typename T>

@@ -1,5 +1,7 @@
 #include "shapes/shapeset.h"
 
+#include <algorithm>
+
 #include "support/arithmetic.h"
 
 template <typename T>
@@ -14,8 +16,12 @@ ShapeSet<T>::~ShapeSet() = default;
 
 template <typename T>
 void ShapeSet<T>::clear() {
-  for (Shape<T>* shape : shapes) delete shape;
-  shapes.clear();
+  // A pointer may stand in the list more than once: delete each distinct one once.
+  std::vector<Shape<T>*> distinct;
+  distinct.swap(shapes);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (Shape<T>* shape : distinct) delete shape;
   referenceFlags.clear();
 }
 

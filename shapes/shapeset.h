@@ -23,7 +23,8 @@ public:
   const std::string& getName() const { return name; }
   int getSize() const { return static_cast<int>(shapes.size()); }
   int getNumShapes() const { return getSize(); }
-  // Deletes every member, then empties the list; the name stays.
+  // Deletes every distinct member once (repeats and nulls are skipped), then
+  // empties the list; the name stays.
   void clear();
   int numVertices() const;
   // Unchecked: i must name an entry.

@@ -63,6 +63,16 @@ void ShapeTextWriter::writeItem(int value) {
   }
 }
 
+void ShapeTextWriter::writeEmptyLine() {
+  try {
+    out << '\n' << std::flush;
+  } catch (const std::ios_base::failure&) {
+    failed();
+  } catch (const std::bad_cast&) {
+    failed();
+  }
+}
+
 template <typename T>
 void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
   try {

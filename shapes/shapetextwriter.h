@@ -25,6 +25,8 @@ public:
 
   // "# " value "\n", flushed.
   void writeItem(int value);
+  // "\n", flushed: the blank lines that separate the levels of a stack.
+  void writeEmptyLine();
   // The coordinates separated by one blank, then "\n", flushed.
   template <typename T>
   void writeVertex(const Vector<T>& vertex);

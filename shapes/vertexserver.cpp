@@ -1,5 +1,6 @@
 #include "shapes/vertexserver.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -73,7 +74,10 @@ void VertexServer<T>::setCapacity(int capacity) {
     std::vector<std::unique_ptr<Vector<T>>> fresh;
     fresh.reserve(static_cast<std::size_t>(capacity - current));
     for (int i = current; i < capacity; ++i) fresh.push_back(newRecord());
-    vertices.reserve(static_cast<std::size_t>(capacity));
+    // The list of records grows geometrically behind the exact capacity:
+    // growing one vertex at a time must not copy the whole list each time.
+    const std::size_t needed = static_cast<std::size_t>(capacity);
+    if (needed > vertices.capacity()) vertices.reserve(std::max(needed, 2 * vertices.capacity()));
     for (auto& record : fresh) vertices.push_back(std::move(record));
     return;
   }

@@ -25,6 +25,14 @@ int grownSize(int size, std::int64_t extra) {
   return static_cast<int>(n);
 }
 
+// Room for extra more indexes before the server changes, so that adding them
+// cannot fail halfway. Grows geometrically: reserving just what is asked for
+// would copy the whole list on every single append.
+void reserveMore(std::vector<int>& list, std::size_t extra) {
+  const std::size_t needed = list.size() + extra;
+  if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
 }  // namespace
 
 template <typename T>
@@ -91,14 +99,14 @@ int Vertices<T>::appendToServer(const Vector<T>& v) {
 template <typename T>
 void Vertices<T>::append(const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
-  indexes.reserve(indexes.size() + 1);
+  reserveMore(indexes, 1);
   indexes.push_back(appendToServer(v));
 }
 
 template <typename T>
 void Vertices<T>::prepend(const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
-  indexes.reserve(indexes.size() + 1);
+  reserveMore(indexes, 1);
   indexes.insert(indexes.begin(), appendToServer(v));
 }
 
@@ -106,7 +114,7 @@ template <typename T>
 void Vertices<T>::insert(int position, const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
   assert(position >= 0 && static_cast<std::size_t>(position) <= indexes.size());
-  indexes.reserve(indexes.size() + 1);
+  reserveMore(indexes, 1);
   indexes.insert(indexes.begin() + position, appendToServer(v));
 }
 
@@ -119,7 +127,7 @@ void Vertices<T>::append(const Vertices& other) {
   // Taken first: other may be this very list.
   const std::vector<int> added(other.indexes);
   grownSize(static_cast<int>(a), m);
-  indexes.reserve(a + static_cast<std::size_t>(m));
+  reserveMore(indexes, static_cast<std::size_t>(m));
   if (this->server == other.server) {
     indexes.insert(indexes.end(), added.begin(), added.end());
     return;

@@ -1,8 +1,8 @@
 // Element arithmetic of the vector and matrix libraries: integers wrap to the
 // width of the element type without undefined behaviour, bool is logical (sum
 // or, difference exclusive or, product and, negation identity), floating
-// types follow IEEE; the one checked integer division, and the one
-// float-to-int conversion. Every vector, matrix and image operation whose
+// types follow IEEE; the one checked integer division, the one float-to-int
+// conversion and the one element conversion built on it. Every vector, matrix and image operation whose
 // integer results wrap goes through these, so the sanitizers stay quiet.
 #ifndef CORVANE_SUPPORT_ARITHMETIC_H
 #define CORVANE_SUPPORT_ARITHMETIC_H
@@ -121,6 +121,33 @@ I floatToInteger(F x) {
 template <typename F>
 int floatToInt(F x) {
   return floatToInteger<int>(x);
+}
+
+// The one element conversion of vectors, matrices and data-set columns.
+// Floating to int or a wider signed integer saturates (NaN gives 0); floating
+// to a narrower integer keeps the low bits of the int result, never a direct
+// cast, which is undefined out of range. A wider signed integer to a narrower
+// one saturates; other integer changes keep the low bits (unsigned int to
+// int the same 32 bits). To a floating type: the nearest value.
+template <typename To, typename From>
+To convertNumber(From x) {
+  if constexpr (std::is_same_v<To, From>) {
+    return x;
+  } else if constexpr (std::is_floating_point_v<From> && std::is_integral_v<To> && !std::is_same_v<To, bool>) {
+    if constexpr (std::is_signed_v<To> && sizeof(To) >= sizeof(int)) {
+      return floatToInteger<To>(x);
+    } else {
+      static_assert(sizeof(To) <= sizeof(int), "no saturating conversion to wide unsigned types");
+      return static_cast<To>(static_cast<unsigned int>(floatToInt(x)));
+    }
+  } else if constexpr (std::is_integral_v<From> && std::is_signed_v<From> && std::is_integral_v<To> &&
+                       std::is_signed_v<To> && (sizeof(From) > sizeof(To))) {
+    if (x > static_cast<From>(std::numeric_limits<To>::max())) return std::numeric_limits<To>::max();
+    if (x < static_cast<From>(std::numeric_limits<To>::min())) return std::numeric_limits<To>::min();
+    return static_cast<To>(x);
+  } else {
+    return static_cast<To>(x);
+  }
 }
 
 #endif

@@ -1,11 +1,8 @@
 #include "support/dataset.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -25,7 +22,7 @@
 #include "support/fileformaterror.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
-#include "support/filewriteerror.h"
+#include "support/filewriter.h"
 #include "support/nameerror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -79,23 +76,6 @@ const char* const readWhere = "std::istream& operator>>(std::istream&, DataSet&)
 
 [[noreturn]] void incompatible(const char* where, const std::string& name) {
   raise<TypeError>(where, "Incompatible column type for variable " + name);
-}
-
-// Floating to integer saturates (NaN gives 0), long to int saturates, the
-// rest is the nearest value of the target.
-template <typename To, typename From>
-To convertNumber(From x) {
-  if constexpr (std::is_same_v<To, From>) {
-    return x;
-  } else if constexpr (std::is_floating_point_v<From> && std::is_same_v<To, int>) {
-    return floatToInt(x);
-  } else if constexpr (std::is_floating_point_v<From> && std::is_same_v<To, long>) {
-    return floatToInteger<long>(x);
-  } else if constexpr (std::is_same_v<From, long> && std::is_same_v<To, int>) {
-    return x > INT_MAX ? INT_MAX : x < INT_MIN ? INT_MIN : static_cast<int>(x);
-  } else {
-    return static_cast<To>(x);
-  }
 }
 
 }  // namespace
@@ -797,9 +777,6 @@ bool DataSet::isType(const std::string& text, T& value) {
   }
 }
 
-template bool DataSet::isType<int>(const std::string&, int&);
-template bool DataSet::isType<float>(const std::string&, float&);
-
 // Reads the whole text into the parts of a new table; the caller swaps it in
 // on success.
 static void parseTable(std::string_view text, char separator, std::vector<std::string>& names,
@@ -997,52 +974,59 @@ void DataSet::save(const std::string& path, bool overwrite) const {
   std::ostringstream text;
   text.imbue(std::locale::classic());
   text << *this;
-  const std::string bytes = text.str();
-
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    if (!overwrite && errno == EEXIST) raiseFile<FileWriteError>(where, "File exists", path);
-    raiseFile<FileWriteError>(where, "Cannot open file for writing", path);
-  }
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  bool failed = false;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, p, left);
-    if (written > 0) {
-      p += written;
-      left -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      failed = true;
-      break;
-    }
-  }
-  if (::close(fd) != 0) failed = true;
-  if (failed) raiseFile<FileWriteError>(where, "Error while writing", path);
+  FileWriteTexts texts;
+  texts.where = where;
+  writeWholeFile(path, text.str(), overwrite, texts);
 }
 
-// One line per element type that the typed members exist for.
-#define CORVANE_DATASET_TYPED(T)                                                \
-  template Vector<T>& DataSet::data<T>(const std::string&) const;               \
-  template void DataSet::setValue<T>(const std::string&, int, const T&);        \
-  template void DataSet::setValues<T>(const std::string&, const T&);            \
-  template void DataSet::setValues<T>(const std::string&, const Vector<T>&);    \
-  template const T& DataSet::getValue<T>(const std::string&, int) const;        \
-  template const Vector<T>& DataSet::getValues<T>(const std::string&) const;
+// The typed members exist for these element types.
+template Vector<std::string>& DataSet::data<std::string>(const std::string&) const;
+template Vector<int>& DataSet::data<int>(const std::string&) const;
+template Vector<long>& DataSet::data<long>(const std::string&) const;
+template Vector<float>& DataSet::data<float>(const std::string&) const;
+template Vector<double>& DataSet::data<double>(const std::string&) const;
+template Vector<long double>& DataSet::data<long double>(const std::string&) const;
 
-CORVANE_DATASET_TYPED(std::string)
-CORVANE_DATASET_TYPED(int)
-CORVANE_DATASET_TYPED(long)
-CORVANE_DATASET_TYPED(float)
-CORVANE_DATASET_TYPED(double)
-CORVANE_DATASET_TYPED(long double)
-#undef CORVANE_DATASET_TYPED
+template void DataSet::setValue<std::string>(const std::string&, int, const std::string&);
+template void DataSet::setValue<int>(const std::string&, int, const int&);
+template void DataSet::setValue<long>(const std::string&, int, const long&);
+template void DataSet::setValue<float>(const std::string&, int, const float&);
+template void DataSet::setValue<double>(const std::string&, int, const double&);
+template void DataSet::setValue<long double>(const std::string&, int, const long double&);
+
+template void DataSet::setValues<std::string>(const std::string&, const std::string&);
+template void DataSet::setValues<int>(const std::string&, const int&);
+template void DataSet::setValues<long>(const std::string&, const long&);
+template void DataSet::setValues<float>(const std::string&, const float&);
+template void DataSet::setValues<double>(const std::string&, const double&);
+template void DataSet::setValues<long double>(const std::string&, const long double&);
+
+template void DataSet::setValues<std::string>(const std::string&, const Vector<std::string>&);
+template void DataSet::setValues<int>(const std::string&, const Vector<int>&);
+template void DataSet::setValues<long>(const std::string&, const Vector<long>&);
+template void DataSet::setValues<float>(const std::string&, const Vector<float>&);
+template void DataSet::setValues<double>(const std::string&, const Vector<double>&);
+template void DataSet::setValues<long double>(const std::string&, const Vector<long double>&);
+
+template const std::string& DataSet::getValue<std::string>(const std::string&, int) const;
+template const int& DataSet::getValue<int>(const std::string&, int) const;
+template const long& DataSet::getValue<long>(const std::string&, int) const;
+template const float& DataSet::getValue<float>(const std::string&, int) const;
+template const double& DataSet::getValue<double>(const std::string&, int) const;
+template const long double& DataSet::getValue<long double>(const std::string&, int) const;
+
+template const Vector<std::string>& DataSet::getValues<std::string>(const std::string&) const;
+template const Vector<int>& DataSet::getValues<int>(const std::string&) const;
+template const Vector<long>& DataSet::getValues<long>(const std::string&) const;
+template const Vector<float>& DataSet::getValues<float>(const std::string&) const;
+template const Vector<double>& DataSet::getValues<double>(const std::string&) const;
+template const Vector<long double>& DataSet::getValues<long double>(const std::string&) const;
 
 template void DataSet::crop<std::string>(const std::string&, const std::string&);
 template void DataSet::crop<int>(const std::string&, const int&);
 template void DataSet::crop<long>(const std::string&, const long&);
 template void DataSet::crop<float>(const std::string&, const float&);
 template void DataSet::crop<double>(const std::string&, const double&);
+
+template bool DataSet::isType<int>(const std::string&, int&);
+template bool DataSet::isType<float>(const std::string&, float&);

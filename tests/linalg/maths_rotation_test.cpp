@@ -7,6 +7,7 @@
 #include "linalg/maths.h"
 #include "linalg/vremimatrix.h"
 #include "support/sizeerror.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -141,13 +142,8 @@ TEST(MathsRotation, DecomposeRebuildsRandomRotations) {
 TEST(MathsRotation, SmallMatricesAreRefusedBeforeAnythingIsWritten) {
   const Matrix<float> one(1, 1), empty;
   for (const Matrix<float>* m : {&one, &empty}) {
-    try {
-      Maths::rotationAngle(*m);
-      FAIL();
-    } catch (const SizeError& e) {
-      EXPECT_EQ(e.getWhere(), "T Maths::rotationAngle(const Matrix<T>&)");
-      EXPECT_EQ(e.getWhat(), "Incompatible matrix dimensions");
-    }
+    expectError<SizeError>([&] { Maths::rotationAngle(*m); }, "T Maths::rotationAngle(const Matrix<T>&)",
+                           "Incompatible matrix dimensions");
   }
   EXPECT_THROW(Maths::rotationAngle(Matrix<double>(2, 0)), SizeError);
 
@@ -155,13 +151,9 @@ TEST(MathsRotation, SmallMatricesAreRefusedBeforeAnythingIsWritten) {
   for (Matrix<float>* m : {&two, &wide, &flat}) {
     m->setZeros();
     float ax = 7, ay = 8, az = 9;
-    try {
-      Maths::decomposeRotationMatrix3D(*m, ax, ay, az);
-      FAIL();
-    } catch (const SizeError& e) {
-      EXPECT_EQ(e.getWhere(), "void Maths::decomposeRotationMatrix3D(const Matrix<float>&, float&, float&, float&)");
-      EXPECT_EQ(e.getWhat(), "Incompatible matrix dimensions");
-    }
+    expectError<SizeError>([&] { Maths::decomposeRotationMatrix3D(*m, ax, ay, az); },
+                           "void Maths::decomposeRotationMatrix3D(const Matrix<float>&, float&, float&, float&)",
+                           "Incompatible matrix dimensions");
     EXPECT_EQ(ax, 7);
     EXPECT_EQ(ay, 8);
     EXPECT_EQ(az, 9);

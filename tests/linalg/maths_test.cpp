@@ -7,6 +7,7 @@
 #include "linalg/maths.h"
 #include "linalg/vremivector.h"
 #include "support/valueerror.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -24,13 +25,9 @@ TEST(MathsPowersOfTwo, TestAndNext) {
 
 TEST(MathsPowersOfTwo, NextRefusesWhatIntCannotHold) {
   for (int n : {1073741825, INT_MAX}) {
-    try {
-      Maths::nextPowerOfTwo(n);
-      FAIL() << n;
-    } catch (const ValueError& e) {
-      EXPECT_EQ(e.getWhere(), "int Maths::nextPowerOfTwo(int)");
-      EXPECT_EQ(e.getWhat(), "Value too large for an int power of two");
-    }
+    SCOPED_TRACE(n);
+    expectError<ValueError>([&] { Maths::nextPowerOfTwo(n); }, "int Maths::nextPowerOfTwo(int)",
+                            "Value too large for an int power of two");
   }
 }
 
@@ -146,6 +143,10 @@ TEST(MathsRound, VectorsElementByElement) {
   EXPECT_EQ(Maths::fround(empty).data(), nullptr);
   EXPECT_EQ(Maths::fround(empty, 0.5L).getSize(), 0);
   EXPECT_EQ(Maths::fround(empty, 0.5L).data(), nullptr);
+}
+
+TEST(Maths, SqrOfDouble) {
+  EXPECT_EQ(Maths::sqr<double>(3), 9.0);
 }
 
 }  // namespace

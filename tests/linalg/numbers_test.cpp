@@ -8,6 +8,7 @@
 
 #include "linalg/numbers.h"
 #include "support/programerror.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -42,13 +43,7 @@ void expectAllUnset(const Numbers<T>& n) {
       {[&] { (void)n.getStddev(); }, {"T Numbers<T>::getStddev() const", "Stddev: undefined entry"}},
   };
   for (const auto& [call, texts] : cases) {
-    try {
-      call();
-      ADD_FAILURE() << "no error for " << texts.first;
-    } catch (const ProgramError& e) {
-      EXPECT_EQ(e.getWhere(), texts.first);
-      EXPECT_EQ(e.getWhat(), texts.second);
-    }
+    expectError<ProgramError>(call, texts.first, texts.second);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "support/typeerror.h"
 #include "tests/linalg/vremimatrix_decomp_testing.h"
 #include "tests/linalg/vremimatrix_testing.h"
+#include "tests/testing.h"
 
 using namespace matrixtesting;
 using namespace decomptesting;
@@ -79,17 +80,9 @@ TYPED_TEST(PseudoInverse, NoColumnsFailInTheMaximum) {
   for (const Matrix<T>& none : {Matrix<T>(3, 0), Matrix<T>()}) {
     const Vector<T> b(none.getSize1());
     for (const bool pinv : {true, false}) {
-      try {
-        if (pinv)
-          (void)none.pinverse();
-        else
-          (void)none.solve(b);
-        ADD_FAILURE() << "no exception";
-      } catch (const SizeError& e) {
-        EXPECT_EQ(e.getWhere(), "T Vector<T>::max() const");
-        EXPECT_EQ(e.getWhat(), "This vector is empty.");
-        EXPECT_EQ(e.callStack(), "[0] T Vector<T>::max() const");
-      }
+      expectError<SizeError>([&] { pinv ? (void)none.pinverse() : (void)none.solve(b); },
+                             {"T Vector<T>::max() const", "This vector is empty.", std::nullopt,
+                              "[0] T Vector<T>::max() const"});
     }
   }
 }
@@ -116,38 +109,27 @@ TEST(PseudoInverseErrors, DecompositionFailuresCarryTheMembersCall) {
       {"pinverse", [&] { (void)wide.pinverse(); }, "Matrix<T> Matrix<T>::pinverse() const"},
       {"solve", [&] { (void)wide.solve(vec<double>({1, 2})); }, "Vector<T> Matrix<T>::solve(...) const"},
   };
+  const std::string svd = "Vector<T> Matrix<T>::svd(...) const";
   for (const Case& k : sizeCases) {
-    try {
-      k.run();
-      ADD_FAILURE() << k.name << ": no exception";
-    } catch (const SizeError& e) {
-      EXPECT_EQ(e.getWhat(), "Cannot perform svd of (n,p) matrix with p > n") << k.name;
-      EXPECT_EQ(e.callStack(), "[0] Vector<T> Matrix<T>::svd(...) const\n[1] " + k.call) << k.name;
-    }
+    SCOPED_TRACE(k.name);
+    expectError<SizeError>(k.run, {svd, "Cannot perform svd of (n,p) matrix with p > n", std::nullopt,
+                                   "[0] " + svd + "\n[1] " + k.call});
   }
   const std::vector<Case> mathCases = {
       {"pinverse", [&] { (void)bad.pinverse(); }, "Matrix<T> Matrix<T>::pinverse() const"},
       {"solve", [&] { (void)bad.solve(vec<double>({1, 2})); }, "Vector<T> Matrix<T>::solve(...) const"},
   };
   for (const Case& k : mathCases) {
-    try {
-      k.run();
-      ADD_FAILURE() << k.name << ": no exception";
-    } catch (const MathError& e) {
-      EXPECT_EQ(e.getWhat(), "Cannot perform svd of a matrix with non-finite elements") << k.name;
-      EXPECT_EQ(e.callStack(), "[0] Vector<T> Matrix<T>::svd(...) const\n[1] " + k.call) << k.name;
-    }
+    SCOPED_TRACE(k.name);
+    expectError<MathError>(k.run, {svd, "Cannot perform svd of a matrix with non-finite elements", std::nullopt,
+                                   "[0] " + svd + "\n[1] " + k.call});
   }
 }
 
 TEST(PseudoInverseErrors, WrongRightHandSideFailsInTheScalarProduct) {
-  try {
-    (void)make<double>({{1, 0}, {0, 1}}).solve(vec<double>({1, 2, 3}));
-    ADD_FAILURE() << "no exception";
-  } catch (const SizeError& e) {
-    EXPECT_EQ(e.getWhat(), "The two vectors have different sizes");
-    EXPECT_EQ(e.callStack(), "[0] T Vector<T>::scalarProduct(const Vector&) const");
-  }
+  const std::string scalarProduct = "T Vector<T>::scalarProduct(const Vector&) const";
+  expectError<SizeError>([] { (void)make<double>({{1, 0}, {0, 1}}).solve(vec<double>({1, 2, 3})); },
+                         {scalarProduct, "The two vectors have different sizes", std::nullopt, "[0] " + scalarProduct});
 }
 
 template <typename T>
@@ -155,23 +137,16 @@ void expectPseudoInverseRefused(const std::string& name, bool ownPinverseError) 
   const std::string what = "Method not available for type '" + name + "'";
   const std::string svdWhere = "Matrix<" + name + "> Matrix<" + name + ">::svd(...) const";
   const Matrix<T> a(2, 2);
-  try {
-    (void)a.pinverse();
-    ADD_FAILURE() << name << ": no exception";
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.getWhat(), what);
-    if (ownPinverseError)
-      EXPECT_EQ(e.callStack(), "[0] Matrix<" + name + "> Matrix<" + name + ">::pinverse() const");
-    else
-      EXPECT_EQ(e.callStack(), "[0] " + svdWhere + "\n[1] Matrix<T> Matrix<T>::pinverse() const");
-  }
-  try {
-    (void)a.solve(Vector<T>(2));
-    ADD_FAILURE() << name << ": no exception";
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.getWhat(), what);
-    EXPECT_EQ(e.callStack(), "[0] " + svdWhere + "\n[1] Vector<T> Matrix<T>::solve(...) const");
-  }
+  SCOPED_TRACE(name);
+  const std::string solveStack = "[0] " + svdWhere + "\n[1] Vector<T> Matrix<T>::solve(...) const";
+  const std::string pinverseWhere = "Matrix<" + name + "> Matrix<" + name + ">::pinverse() const";
+  const std::string pinverseStack = ownPinverseError
+                                        ? "[0] " + pinverseWhere
+                                        : "[0] " + svdWhere + "\n[1] Matrix<T> Matrix<T>::pinverse() const";
+  expectError<TypeError>([&] { (void)a.pinverse(); },
+                         {ownPinverseError ? pinverseWhere : svdWhere, what, std::nullopt, pinverseStack});
+  expectError<TypeError>([&] { (void)a.solve(Vector<T>(2)); },
+                         {svdWhere, what, std::nullopt, solveStack});
 }
 
 TEST(PseudoInverseTypes, OwnOrDecompositionRefusal) {

@@ -367,4 +367,18 @@ TEST(MatrixConvert, WideningAndNarrowing) {
   EXPECT_EQ(ef.getSize2(), 3);
 }
 
+TEST(MatrixTexts, ProductDimensionRefusalsAndOuterProduct) {
+  Matrix<double> m(2, 3, false);
+  m.setZeros();
+  expectError<SizeError>([&] { m* make<double>({1, 2}); }, "Vector<T> Matrix<T>::operator*(const Vector<T>&)",
+                         "Incompatible vector and matrix dimensions");
+  expectError<SizeError>([&] { m* m; }, "Matrix<T> Matrix<T>::operator*(const Matrix&) const",
+                         "The dimensions of the two matrices are not compatible");
+  const Matrix<double> outer = make<double>({1, 2}).outerProduct(make<double>({3, 4, 5}));
+  EXPECT_EQ(outer.getSize1(), 2);
+  EXPECT_EQ(outer.getSize2(), 3);
+  EXPECT_EQ(outer(1, 2), 10.0);
+  EXPECT_EQ(outer.transpose()(2, 1), 10.0);
+}
+
 }  // namespace

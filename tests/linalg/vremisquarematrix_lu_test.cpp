@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -105,14 +106,9 @@ TYPED_TEST(LuFloating, SingularMatrices) {
   // Rank one: singular at column 1.
   const SquareMatrix<T> rank1 = square<T>({{1, 2}, {2, 4}});
   EXPECT_EQ(rank1.det(), T(0));
-  try {
-    (void)rank1.inverse();
-    ADD_FAILURE() << "no exception";
-  } catch (const MathError& e) {
-    EXPECT_EQ(e.getWhere(), kLuWhere);
-    EXPECT_EQ(e.getWhat(), kSingular);
-    EXPECT_EQ(e.callStack(), std::string("[0] ") + kLuWhere + "\n[1] SquareMatrix<T> SquareMatrix<T>::inverse() const");
-  }
+  expectError<MathError>([&] { (void)rank1.inverse(); },
+                         {kLuWhere, kSingular, std::nullopt,
+                          std::string("[0] ") + kLuWhere + "\n[1] SquareMatrix<T> SquareMatrix<T>::inverse() const"});
 
   // Every candidate of column 0 NaN: no pivot, no exchange.
   const T nan = std::numeric_limits<T>::quiet_NaN();
@@ -158,19 +154,11 @@ TEST(LuInt, EveryMemberRefuses) {
   Vector<int> b = vec<int>({1, 2});
   expectError<TypeError>([&] { a.luSolve(b, record); }, "void SquareMatrix<int>::luSolve(...) const", what);
   EXPECT_EQ(values(b), (std::vector<int>{1, 2}));
-  try {
-    (void)a.det();
-    ADD_FAILURE() << "no exception";
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.getWhere(), "int SquareMatrix<int>::luDecomp(...)");
-    EXPECT_EQ(e.callStack(), "[0] int SquareMatrix<int>::luDecomp(...)");
-  }
-  try {
-    (void)a.inverse();
-    ADD_FAILURE() << "no exception";
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.callStack(), "[0] int SquareMatrix<int>::luDecomp(...)");
-  }
+  const std::function<void()> det = [&] { (void)a.det(); };
+  const std::function<void()> inverse = [&] { (void)a.inverse(); };
+  for (const auto& call : {det, inverse})
+    expectError<TypeError>(call, {"int SquareMatrix<int>::luDecomp(...)", what, std::nullopt,
+                                  "[0] int SquareMatrix<int>::luDecomp(...)"});
   EXPECT_EQ(values(a), (Rows<int>{{2, 1}, {1, 3}}));
 }
 

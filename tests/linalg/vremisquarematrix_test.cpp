@@ -279,4 +279,15 @@ TEST(SquareMatrixTests, Trace) {
   EXPECT_EQ(square<double>({{1.5, 9}, {9, 2.25}}).trace(), 3.75);
 }
 
+TEST(SquareMatrixTexts, NonSquareRefusals) {
+  Matrix<double> m(2, 3, false);
+  m.setZeros();
+  expectError<SizeError>([&] { SquareMatrix<double> s(m); }, "SquareMatrix<T>::SquareMatrix(const Matrix<T>&)",
+                         "Undocumented size error");
+  SquareMatrix<double> square;
+  Matrix<double>& asMatrix = square;
+  expectError<SizeError>([&] { asMatrix.setSize(2, 3, false); }, "void SquareMatrix<T>::setSize(const int, const int)",
+                         "Arguments n and p have distinct values.");
+}
+
 }  // namespace

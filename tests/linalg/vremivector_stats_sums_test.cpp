@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "linalg/vremivector.h"
 #include "linalg/numbers.h"
+#include "linalg/vremivector.h"
 #include "support/programerror.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"

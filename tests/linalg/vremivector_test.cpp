@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "support/sizeerror.h"
+#include "support/typeerror.h"
 #include "support/usageerror.h"
 #include "tests/testing.h"
 
 namespace {
-
-template <typename Call>
-void expectUsageError(Call call, const std::string& where, const std::string& what) {
-  try {
-    call();
-    ADD_FAILURE() << "no UsageError";
-  } catch (const UsageError& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-  }
-}
 
 const char* const kSetSizeWhere = "void Vector<T>::setSize(const int,T*)";
 const char* const kShallowResize = "This is a shallow vector, cannot be resized without data";
@@ -84,7 +75,7 @@ TYPED_TEST(VectorCore, SetSizeRules) {
 
   v.setSize(5, nullptr);
   EXPECT_EQ(v.data(), storage);
-  expectUsageError([&] { v.setSize(6, nullptr); }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { v.setSize(6, nullptr); }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(v.getSize(), 5);
   EXPECT_EQ(v.data(), storage);
 
@@ -113,7 +104,7 @@ TYPED_TEST(VectorCore, ViewingOwnStorageIsRefused) {
   v.fill(T(1));
   T* own = v.data();
   for (int offset : {0, 3}) {
-    expectUsageError([&] { v.setSize(2, own + offset); }, kSetSizeWhere, "Cannot view the vector's own storage");
+    expectError<UsageError>([&] { v.setSize(2, own + offset); }, kSetSizeWhere, "Cannot view the vector's own storage");
     EXPECT_FALSE(v.isShallow());
     EXPECT_EQ(v.data(), own);
     EXPECT_EQ(v.getSize(), 4);
@@ -133,7 +124,7 @@ TYPED_TEST(VectorCore, AssignmentKeepsShallowState) {
 
   Vector<T> four(4);
   four.setZeros();
-  expectUsageError([&] { view = four; }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { view = four; }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(view.getSize(), 3);
   EXPECT_EQ(storage[1], T(1));
 
@@ -174,9 +165,9 @@ TYPED_TEST(VectorCore, Swap) {
   EXPECT_EQ(storage[0], T(1));
 
   Vector<T> four(4);
-  expectUsageError([&] { view.swap(four); }, "void Vector<T>::swap(Vector&)",
+  expectError<UsageError>([&] { view.swap(four); }, "void Vector<T>::swap(Vector&)",
                    "Vector size differ and at least one of them is shallow");
-  expectUsageError([&] { four.swap(view); }, "void Vector<T>::swap(Vector&)",
+  expectError<UsageError>([&] { four.swap(view); }, "void Vector<T>::swap(Vector&)",
                    "Vector size differ and at least one of them is shallow");
   EXPECT_EQ(view.data(), storage);
   EXPECT_EQ(four.getSize(), 4);
@@ -188,7 +179,7 @@ TYPED_TEST(VectorCore, SizedFillsGoThroughSetSize) {
   Vector<T> view(4, storage);
   view.setZeros(4);
   EXPECT_EQ(storage[3], T(0));
-  expectUsageError([&] { view.setOnes(5); }, kSetSizeWhere, kShallowResize);
+  expectError<UsageError>([&] { view.setOnes(5); }, kSetSizeWhere, kShallowResize);
   EXPECT_EQ(storage[0], T(0));
 
   Vector<T> v;
@@ -299,6 +290,44 @@ TEST(VectorStream, Format) {
   EXPECT_EQ(text([](std::ostream& o) { o << make<unsigned char>({65}) << make<char>({-3}); }), "65-3");
   EXPECT_EQ(text([](std::ostream& o) { o << std::boolalpha << make<bool>({true, false}); }), "true false");
   EXPECT_EQ(text([](std::ostream& o) { o << std::setw(3) << std::left << make<short>({7, 8}) << '|'; }), "7   8  |");
+}
+
+TEST(VectorTexts, SizeEmptyShallowAndTypeRefusals) {
+  const std::string sizes = "The two vectors have different sizes";
+  const std::string empty = "This vector is empty.";
+  const std::string noInt = "Method not available for type 'int'";
+  Vector<double> two = make<double>({1, 2});
+  const Vector<double> three = make<double>({1, 2, 3});
+  const Vector<double> none;
+  expectError<SizeError>([&] { two - three; }, "Vector<T> Vector<T>::operator-(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two + three; }, "Vector Vector<T>::operator+(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two += three; }, "void Vector<T>::operator+=(const Vector&)", sizes);
+  expectError<SizeError>([&] { two -= three; }, "void Vector<T>::operator-=(const Vector&)", sizes);
+  expectError<SizeError>([&] { two.scalarProduct(three); }, "T Vector<T>::scalarProduct(const Vector&) const", sizes);
+  expectError<SizeError>([&] { two.sdistance(three); }, "T Vector<T>::sdistance(const Vector&) const", sizes);
+  expectError<SizeError>([&] { none.min(); }, "T Vector<T>::min() const", empty);
+  expectError<SizeError>([&] { none.max(); }, "T Vector<T>::max() const", empty);
+  expectError<SizeError>([&] { none.maxPos(); }, "int Vector<T>::maxPos() const", empty);
+  expectError<SizeError>([&] { none.mean(); }, "T Vector<T>::mean() const", empty);
+  Vector<double> view(2, two.data());
+  expectError<UsageError>([&] { view.setSize(3); }, "void Vector<T>::setSize(const int,T*)",
+                          "This is a shallow vector, cannot be resized without data");
+
+  Vector<int> ints = make<int>({3, 4});
+  expectError<TypeError>([&] { ints.distance(ints); }, "int Vector<int>::distance(const Vector&) const", noInt);
+  expectError<TypeError>([&] { ints.norm(); }, "int Vector<int>::norm() const", noInt);
+  expectError<TypeError>([&] { ints.normalize(); }, "void Vector<int>::normalize()", noInt);
+  expectError<TypeError>([&] { ints.mean(); }, "int Vector<int>::mean()", noInt);
+}
+
+TEST(VectorTexts, SumsStartFromTheFirstElementAndTiesKeepTheFirstPosition) {
+  EXPECT_EQ(make<float>({1e8f, 1, -1e8f}).scalarProduct(make<float>({1, 1, 1})), 0.0f);
+  EXPECT_EQ(make<double>({1, 3, 3}).maxPos(), 1);
+  EXPECT_EQ(Vector<float>::epsilon(), 1e-6f);
+  EXPECT_EQ(Vector<int>::epsilon(), 0);
+  Vector<double> zero = make<double>({0, 0});
+  zero.normalize();
+  EXPECT_EQ(zero[0], 0.0);
 }
 
 }  // namespace

@@ -74,14 +74,7 @@ TEST(VectorTypes, ElementTypeNames) {
 }
 
 void expectRefusal(const std::function<void()>& call, const std::string& where, const std::string& what) {
-  try {
-    call();
-    ADD_FAILURE() << "no TypeError for " << where;
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.getWhere(), where);
-    EXPECT_EQ(e.getWhat(), what);
-    EXPECT_EQ(e.callStack(), "[0] " + where);
-  }
+  expectError<TypeError>(call, {where, what, std::nullopt, "[0] " + where});
 }
 
 template <typename T>

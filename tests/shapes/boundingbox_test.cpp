@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "shapes/boundingbox.h"
-#include "shapetesting.h"
 #include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "support/valueerror.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::numbered;
 using shapetesting::ProbeShape;
@@ -76,12 +77,8 @@ TYPED_TEST(BoundingBoxTyped, GrowingAndMerging) {
 
 TEST(BoundingBox, ExpandWithTheWrongSizeFailsBeforeAnyChange) {
   BoundingBox<double> b = box<double>({0, 0}, {2, 2});
-  try {
-    b.expand(vec<double>({1, 2, 3}));
-    ADD_FAILURE() << "no SizeError";
-  } catch (const SizeError& e) {
-    EXPECT_EQ(e.getWhere(), "void Vector<T>::operator-=(const Vector&)");
-  }
+  expectError<SizeError>([&] { b.expand(vec<double>({1, 2, 3})); }, "void Vector<T>::operator-=(const Vector&)",
+                         "The two vectors have different sizes");
   expectCorners(b, {0, 0}, {2, 2});
   EXPECT_THROW(box<double>({0, 0}, {1}).cog(), SizeError);
 }
@@ -108,13 +105,8 @@ TEST(BoundingBox, Corners) {
 
   Vector<float> big(31);
   big.setZeros();
-  try {
-    BoundingBox<float>(big, big).vertices();
-    ADD_FAILURE() << "no SizeError";
-  } catch (const SizeError& e) {
-    EXPECT_EQ(e.getWhere(), "Vertices<T> BoundingBox<T>::vertices() const");
-    EXPECT_EQ(e.getWhat(), "Box dimension too large");
-  }
+  expectError<SizeError>([&] { BoundingBox<float>(big, big).vertices(); },
+                         "Vertices<T> BoundingBox<T>::vertices() const", "Box dimension too large");
 }
 
 TEST(BoundingBox, AdjustToResolution) {
@@ -136,14 +128,9 @@ TEST(BoundingBox, AdjustToResolution) {
   negative.adjustToResolution(4);
   expectCorners(negative, {-9}, {-1});  // -9.5 and -1.5 truncated towards zero
 
-  const auto refuse = [](auto call) {
-    try {
-      call();
-      ADD_FAILURE() << "no ValueError";
-    } catch (const ValueError& e) {
-      EXPECT_EQ(e.getWhere(), "Vector<int> BoundingBox<T>::adjustToResolution(T)");
-      EXPECT_EQ(e.getWhat(), "Resolution must be greater than 0");
-    }
+  const auto refuse = [](const std::function<void()>& call) {
+    expectError<ValueError>(call, "Vector<int> BoundingBox<T>::adjustToResolution(T)",
+                            "Resolution must be greater than 0");
   };
   BoundingBox<double> unchanged = box<double>({0}, {1});
   refuse([&] { unchanged.adjustToResolution(0); });
@@ -157,13 +144,8 @@ TEST(BoundingBox, AdjustToResolution) {
 
 TEST(BoundingBox, Diagonal) {
   EXPECT_EQ(box<double>({0, 0, 0}, {1, 2, 2}).diagonal(), 3.0);
-  try {
-    box<int>({0}, {1}).diagonal();
-    ADD_FAILURE() << "no TypeError";
-  } catch (const TypeError& e) {
-    EXPECT_EQ(e.getWhere(), "int Vector<int>::distance(const Vector&) const");
-    EXPECT_EQ(e.getWhat(), "Method not available for type 'int'");
-  }
+  expectError<TypeError>([] { box<int>({0}, {1}).diagonal(); }, "int Vector<int>::distance(const Vector&) const",
+                         "Method not available for type 'int'");
 }
 
 TYPED_TEST(BoundingBoxTyped, RayTests) {
@@ -180,14 +162,8 @@ TYPED_TEST(BoundingBoxTyped, RayTests) {
   EXPECT_TRUE(unit.intersectsLeftRay(vec<T>({-1, 1, 1}), along, inverseAlong));
   EXPECT_FALSE(unit.intersectsLeftRay(vec<T>({-1, 3, 1}), along, inverseAlong));
 
-  const auto refuse = [](auto call, const char* where) {
-    try {
-      call();
-      ADD_FAILURE() << "no SizeError";
-    } catch (const SizeError& e) {
-      EXPECT_EQ(e.getWhere(), where);
-      EXPECT_EQ(e.getWhat(), "Ray tests need three coordinates");
-    }
+  const auto refuse = [](const std::function<void()>& call, const char* where) {
+    expectError<SizeError>(call, where, "Ray tests need three coordinates");
   };
   const BoundingBox<T> flat = box<T>({0, 0}, {1, 1});
   const Vector<T> o = vec<T>({-1, 0, 0});

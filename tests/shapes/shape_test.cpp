@@ -7,7 +7,7 @@
 #include "shapes/concretevertexiterator.h"
 #include "shapes/constvertexiterator.h"
 #include "shapes/shapeset.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::ProbeShape;
 

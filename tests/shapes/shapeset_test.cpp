@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shapes/shapeset.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::ProbeShape;
 
@@ -84,6 +84,19 @@ TEST(ShapeSet, DestructionLeavesMembersWhileClearDeletesThem) {
   set.clear();  // ASan reports a leak or a double delete if clear is wrong
   EXPECT_EQ(set.getSize(), 0);
   EXPECT_EQ(set.getName(), "named");
+}
+
+TEST(ShapeSet, ClearDeletesARepeatedMemberOnce) {
+  auto* repeated = new ProbeShape<float>(3, 2);
+  ShapeSet<float> set;
+  set.setName("repeats");
+  set.addShape(repeated, true);
+  set.addShape(nullptr, false);
+  set.addShape(repeated, false);
+  set.addShape(repeated, true);
+  set.clear();  // ASan reports the double delete a repeated entry used to cause
+  EXPECT_EQ(set.getSize(), 0);
+  EXPECT_EQ(set.getName(), "repeats");
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
 // Helpers shared by the shape tests: vectors from lists, a bare concrete
-// shape for the base-class tests, and a private temporary directory.
+// shape for the base-class tests.
 #ifndef CORVANE_TESTS_SHAPES_SHAPETESTING_H
 #define CORVANE_TESTS_SHAPES_SHAPETESTING_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <stdexcept>
@@ -71,37 +67,6 @@ public:
   int assignCalls = 0;
   std::string body = "probe\n";
 };
-
-// A fresh directory removed with everything in it at the end of the test.
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-shapes-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir, ignored);
-  }
-  std::string path(const std::string& name) const { return (std::filesystem::path(dir) / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out << text;
-    return path(name);
-  }
-
-private:
-  std::string dir;
-};
-
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace shapetesting
 

@@ -7,7 +7,7 @@
 #include "shapes/constvertexiterator.h"
 #include "shapes/vertexiterator.h"
 #include "shapes/vertices.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::numbered;
 

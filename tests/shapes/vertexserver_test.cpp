@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "shapes/vertexserver.h"
 #include "support/valueerror.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -89,14 +91,8 @@ TEST(VertexServer, ShrinkingTheCapacityLowersTheSize) {
 }
 
 TEST(VertexServer, NegativeArgumentsAreRefusedBeforeAnyChange) {
-  auto expectRefusal = [](auto call, const std::string& where) {
-    try {
-      call();
-      ADD_FAILURE() << "no ValueError for " << where;
-    } catch (const ValueError& e) {
-      EXPECT_EQ(e.getWhere(), where);
-      EXPECT_EQ(e.getWhat(), "Negative size or capacity");
-    }
+  auto expectRefusal = [](const std::function<void()>& call, const std::string& where) {
+    expectError<ValueError>(call, where, "Negative size or capacity");
   };
   const std::string ctor = "VertexServer<T>::VertexServer(const int,const int,const int,const int)";
   expectRefusal([] { VertexServer<int> s(-1, 0, 0, 0); }, ctor);
@@ -157,13 +153,7 @@ TEST(VertexServer, AppendRefusals) {
     const char* what;
   } cases[] = {{&a, "Cannot append server to itself"}, {&b, "Incompatible server space dimension"}};
   for (const auto& c : cases) {
-    try {
-      a.append(*c.other);
-      ADD_FAILURE() << "no ValueError";
-    } catch (const ValueError& e) {
-      EXPECT_EQ(e.getWhere(), "void VertexServer<T>::append(const VertexServer&)");
-      EXPECT_EQ(e.getWhat(), c.what);
-    }
+    expectError<ValueError>([&] { a.append(*c.other); }, "void VertexServer<T>::append(const VertexServer&)", c.what);
     EXPECT_EQ(a.getSize(), 2);
     EXPECT_EQ(b.getSize(), 2);
   }

@@ -13,16 +13,15 @@
 #include <string>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
 #include "support/fileformaterror.h"
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
+#include "tests/shapes/shapetesting.h"
+#include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;
 using shapetesting::ProbeShape;
-using shapetesting::slurp;
-using shapetesting::TempDir;
 using shapetesting::values;
 using shapetesting::vec;
 
@@ -202,14 +201,7 @@ void checkMalformed(const Malformed& c) {
     EXPECT_NO_THROW(list.read(in));
     return;
   }
-  try {
-    list.read(in);
-    ADD_FAILURE() << "accepted";
-  } catch (const FileFormatError& e) {
-    EXPECT_EQ(e.getWhere(), kReadWhere);
-    EXPECT_EQ(e.getWhat(), c.what);
-    EXPECT_EQ(e.getFilename(), "");
-  }
+  expectError<FileFormatError>([&] { list.read(in); }, kReadWhere, c.what, "");
   EXPECT_EQ(list.getServer(), before);
   EXPECT_EQ(indexesOf(list), (std::vector<int>{0, 1, 2}));
 }
@@ -335,14 +327,7 @@ TEST(VerticesFiles, WriterFailures) {
   Vertices<double> list = numbered<double>(2, 2);
   std::ostringstream failed;
   failed.setstate(std::ios_base::failbit);
-  try {
-    list.write(failed);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhere(), kWriteWhere);
-    EXPECT_EQ(e.getWhat(), "Undocumented file write error");
-    EXPECT_EQ(e.getFilename(), "");
-  }
+  expectError<FileWriteError>([&] { list.write(failed); }, kWriteWhere, "Undocumented file write error", "");
   EXPECT_EQ(failed.exceptions(), std::ios_base::goodbit);
 
   // Vertices of the wrong size are refused before any byte.
@@ -352,13 +337,8 @@ TEST(VerticesFiles, WriterFailures) {
   serverless.setSize(1, false);
   for (const Vertices<double>* bad : {&odd, &serverless}) {
     std::ostringstream out;
-    try {
-      bad->write(out);
-      ADD_FAILURE() << "no FileWriteError";
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhere(), kWriteWhere);
-      EXPECT_EQ(e.getWhat(), "Vertex dimension differs from the space dimension");
-    }
+    expectError<FileWriteError>([&] { bad->write(out); }, kWriteWhere,
+                                "Vertex dimension differs from the space dimension", "");
     EXPECT_EQ(out.str(), "");
   }
 }
@@ -380,7 +360,7 @@ TEST(ShapeFiles, SaveCompletesTheExtension) {
   } cases[] = {{"v.VX", "v.VX.vx"}, {"a.txt", "a.txt.vx"}, {"a.vx", "a.vx"}, {"plain", "plain.vx"}};
   for (const auto& c : cases) {
     list.save(dir.path(c.given), false);
-    EXPECT_EQ(slurp(dir.path(c.written)), "# 6\n# 2\n# 2\n0 0\n1 10\n") << c.given;
+    EXPECT_EQ(TempDir::read(dir.path(c.written)), "# 6\n# 2\n# 2\n0 0\n1 10\n") << c.given;
   }
   ProbeShape<float> probe;
   const struct {
@@ -391,50 +371,33 @@ TEST(ShapeFiles, SaveCompletesTheExtension) {
   for (const auto& k : kinds) {
     probe.type = static_cast<ShapeType>(k.code);
     probe.save(dir.path("k"), true);
-    EXPECT_EQ(slurp(dir.path(k.written)), "probe\n") << k.code;
+    EXPECT_EQ(TempDir::read(dir.path(k.written)), "probe\n") << k.code;
   }
 }
 
 TEST(ShapeFiles, SaveNeverReplacesUnlessAskedTo) {
   TempDir dir;
   Vertices<int> list = numbered<int>(1, 1);
-  const std::string file = dir.write("e.vx", "keep");
-  const std::string locked = dir.write("locked.vx", "keep");
+  const std::string file = dir.file("e.vx", "keep");
+  const std::string locked = dir.file("locked.vx", "keep");
   chmod(locked.c_str(), 0);
   std::filesystem::create_directory(dir.path("d.vx"));
   for (const std::string& name : {file, locked, dir.path("d.vx")}) {
-    try {
-      list.save(name, false);
-      ADD_FAILURE() << "no FileWriteError for " << name;
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhere(), kSaveWhere);
-      EXPECT_EQ(e.getWhat(), "File already exists");
-      EXPECT_EQ(e.getFilename(), name);
-    }
+    expectError<FileWriteError>([&] { list.save(name, false); }, kSaveWhere, "File already exists", name);
   }
-  EXPECT_EQ(slurp(file), "keep");
+  EXPECT_EQ(TempDir::read(file), "keep");
   list.save(file, true);
-  EXPECT_EQ(slurp(file), "# 6\n# 1\n# 1\n0\n");
+  EXPECT_EQ(TempDir::read(file), "# 6\n# 1\n# 1\n0\n");
 
   // A writer's refusal leaves even an overwritable file intact.
   Vertices<int> odd = numbered<int>(2, 1);
   odd[0].setSize(1);
-  try {
-    odd.save(dir.path("e"), true);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhat(), "Vertex dimension differs from the space dimension");
-    EXPECT_EQ(e.getFilename(), file);
-  }
-  EXPECT_EQ(slurp(file), "# 6\n# 1\n# 1\n0\n");
+  expectError<FileWriteError>([&] { odd.save(dir.path("e"), true); }, kWriteWhere,
+                              "Vertex dimension differs from the space dimension", file);
+  EXPECT_EQ(TempDir::read(file), "# 6\n# 1\n# 1\n0\n");
 
-  try {
-    list.save(dir.path("no/such/dir/x"), true);
-    ADD_FAILURE() << "no FileWriteError";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.getWhat(), "Undocumented file write error");
-    EXPECT_EQ(e.getFilename(), dir.path("no/such/dir/x.vx"));
-  }
+  expectError<FileWriteError>([&] { list.save(dir.path("no/such/dir/x"), true); }, kSaveWhere,
+                              "Undocumented file write error", dir.path("no/such/dir/x.vx"));
 }
 
 TEST(ShapeFiles, LoadAndSaveRoundTripUnderAForeignGlobalLocale) {
@@ -446,7 +409,7 @@ TEST(ShapeFiles, LoadAndSaveRoundTripUnderAForeignGlobalLocale) {
   list.save(dir.path("p"), false);
   Vertices<double> back(dir.path("p.vx"));
   std::locale::global(previous);
-  EXPECT_EQ(slurp(dir.path("p.vx")), "# 6\n# 2\n# 1\n1234.5 -0.25\n");
+  EXPECT_EQ(TempDir::read(dir.path("p.vx")), "# 6\n# 2\n# 1\n1234.5 -0.25\n");
   EXPECT_EQ(values(back[0]), (std::vector<double>{1234.5, -0.25}));
 }
 
@@ -460,24 +423,20 @@ TEST(ShapeFiles, LoadReportsThePathAndLeavesTheShapeUnchanged) {
   } cases[] = {
       {dir.path("missing.vx"), false, "Cannot open file for reading"},
       {dir.path("adir"), false, "Cannot open file for reading"},
-      {dir.write("empty.vx", ""), true, "Invalid shape header (line 1)"},
-      {dir.write("short.vx", "# 6\n# 2\n# 2\n0.5 1\n2\n"), true, "Invalid or missing coordinate (line 6)"},
-      {dir.write("huge.vx", "# 6\n# 2\n# 2000000000\n1 2\n"), true, "Invalid or missing coordinate (line 5)"},
+      {dir.file("empty.vx", ""), true, "Invalid shape header (line 1)"},
+      {dir.file("short.vx", "# 6\n# 2\n# 2\n0.5 1\n2\n"), true, "Invalid or missing coordinate (line 6)"},
+      {dir.file("huge.vx", "# 6\n# 2\n# 2000000000\n1 2\n"), true, "Invalid or missing coordinate (line 5)"},
   };
   for (const auto& c : cases) {
     Vertices<float> list = numbered<float>(2, 3);
     list.setName("kept");
     VertexServer<float>* before = list.getServer();
-    try {
-      list.load(c.path);
-      ADD_FAILURE() << "accepted " << c.path;
-    } catch (const FileError& e) {
-      EXPECT_EQ(dynamic_cast<const FileFormatError*>(&e) != nullptr, c.format) << c.path;
-      EXPECT_EQ(dynamic_cast<const FileReadError*>(&e) != nullptr, !c.format) << c.path;
-      EXPECT_EQ(e.getWhere(), c.format ? kReadWhere : "Shape<T>::load(const string&)");
-      EXPECT_EQ(e.getWhat(), c.what);
-      EXPECT_EQ(e.getFilename(), c.path);
-    }
+    SCOPED_TRACE(c.path);
+    const auto load = [&] { list.load(c.path); };
+    if (c.format)
+      expectError<FileFormatError>(load, kReadWhere, c.what, c.path);
+    else
+      expectError<FileReadError>(load, "Shape<T>::load(const string&)", c.what, c.path);
     EXPECT_EQ(list.getServer(), before);
     EXPECT_EQ(list.getNumVertices(), 3);
     EXPECT_EQ(list.getName(), "kept");
@@ -487,7 +446,7 @@ TEST(ShapeFiles, LoadReportsThePathAndLeavesTheShapeUnchanged) {
 
 TEST(ShapeFiles, LoadIgnoresTrailingContent) {
   TempDir dir;
-  const std::string path = dir.write("t.vx", "# 6\n# 2\n# 1\n1 2\nwhatever follows\n");
+  const std::string path = dir.file("t.vx", "# 6\n# 2\n# 1\n1 2\nwhatever follows\n");
   Vertices<int> list(path);
   EXPECT_EQ(values(list[0]), (std::vector<int>{1, 2}));
   EXPECT_EQ(list.getName(), "");

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
 #include "support/fileformaterror.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shapes/vertices.h"
-#include "shapetesting.h"
+#include "tests/shapes/shapetesting.h"
 
 using shapetesting::indexesOf;
 using shapetesting::numbered;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "support/arithmetic.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -38,15 +39,8 @@ TEST(Arithmetic, CheckedDivision) {
   EXPECT_EQ(checkedDiv<bool>(true, true, "w"), true);
   EXPECT_EQ(checkedMod<int>(INT_MIN, -1, "w"), 0);
   for (auto divide : {+[] { checkedDiv<int>(1, 0, "int f()"); }, +[] { checkedDiv<bool>(true, false, "int f()"); },
-                      +[] { checkedDiv<unsigned char>(1, 0, "int f()"); }, +[] { checkedMod<short>(1, 0, "int f()"); }}) {
-    try {
-      divide();
-      ADD_FAILURE() << "no error";
-    } catch (const MathError& e) {
-      EXPECT_EQ(e.getWhat(), "Division by zero");
-      EXPECT_EQ(e.getWhere(), "int f()");
-    }
-  }
+                      +[] { checkedDiv<unsigned char>(1, 0, "int f()"); }, +[] { checkedMod<short>(1, 0, "int f()"); }})
+    expectError<MathError>(divide, "int f()", "Division by zero");
   EXPECT_TRUE(std::isinf(checkedDiv(1.0f, 0.0f, "w")));
 }
 
@@ -63,6 +57,39 @@ TEST(Arithmetic, FloatToInt) {
   EXPECT_EQ(floatToInt(1e30L), INT_MAX);
   EXPECT_EQ(floatToInt(-1e30L), INT_MIN);
   EXPECT_EQ(floatToInt(std::nanf("")), 0);
+}
+
+TEST(Arithmetic, ConvertNumber) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // Floating to int and to long saturates; to unsigned char it keeps the low
+  // bits of the int result.
+  const struct {
+    double in;
+    int toInt;
+    long toLong;
+    unsigned char toByte;
+  } floats[] = {{std::nan(""), 0, 0, 0},
+                {-2.9, -2, -2, 254},
+                {300.7, 300, 300, 44},
+                {1e10, INT_MAX, 10000000000L, 255},
+                {-inf, INT_MIN, LONG_MIN, 0},
+                {inf, INT_MAX, LONG_MAX, 255}};
+  for (const auto& c : floats) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(convertNumber<int>(c.in), c.toInt);
+    EXPECT_EQ(convertNumber<int>(static_cast<long double>(c.in)), c.toInt);
+    EXPECT_EQ(convertNumber<long>(c.in), c.toLong);
+    EXPECT_EQ(convertNumber<unsigned char>(static_cast<float>(c.in)), c.toByte);
+  }
+  EXPECT_EQ(convertNumber<int>(LONG_MAX), INT_MAX);
+  EXPECT_EQ(convertNumber<int>(LONG_MIN), INT_MIN);
+  EXPECT_EQ(convertNumber<int>(-5L), -5);
+  EXPECT_EQ(convertNumber<int>(UINT_MAX), -1);
+  EXPECT_EQ(convertNumber<unsigned char>(-1), 255);
+  EXPECT_EQ(convertNumber<unsigned char>(0x1234u), 0x34);
+  EXPECT_EQ(convertNumber<float>(16777217), 16777216.0f);
+  EXPECT_EQ(convertNumber<double>(0.1f), static_cast<double>(0.1f));
+  EXPECT_TRUE(std::isnan(convertNumber<float>(std::nanl(""))));
 }
 
 }  // namespace

@@ -16,11 +16,16 @@
 #include "support/filereaderror.h"
 #include "support/filewriteerror.h"
 #include "support/nameerror.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
+#include "tests/testing.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
+
+const char* const kSaveWhere = "void DataSet::save(const string&, const bool) const";
+const char* const kLoadWhere = "void DataSet::load(const string&)";
+const char* const kStreamWhere = "std::istream& operator>>(std::istream&, DataSet&)";
 
 DataSet parse(const std::string& text, char separator = '\t') {
   DataSet set;
@@ -227,13 +232,7 @@ TEST(DataSetText, MalformedInputLeavesTheTargetAsItWas) {
     SCOPED_TRACE(c.name);
     DataSet set = parse(workedExample);
     std::istringstream in(c.text);
-    try {
-      in >> set;
-      ADD_FAILURE() << "no error";
-    } catch (const FileFormatError& e) {
-      EXPECT_EQ(e.getWhat(), c.what);
-      EXPECT_EQ(e.getWhere(), "std::istream& operator>>(std::istream&, DataSet&)");
-    }
+    expectError<FileFormatError>([&] { in >> set; }, kStreamWhere, c.what);
     expectWorkedExample(set);
   }
 }
@@ -250,12 +249,7 @@ TEST(DataSetText, StreamReadErrorRaises) {
     std::istream in(&buffer);
     in.exceptions(mask);
     DataSet set = parse(workedExample);
-    try {
-      in >> set;
-      ADD_FAILURE() << "no error";
-    } catch (const FileReadError& e) {
-      EXPECT_EQ(e.getWhat(), "Cannot read file");
-    }
+    expectError<FileReadError>([&] { in >> set; }, kStreamWhere, "Cannot read file");
     expectWorkedExample(set);
   }
   // A stream that throws at its end has read everything: no read error.
@@ -374,14 +368,7 @@ TEST_F(DataSetFiles, SaveNeverReplacesWithoutOverwrite) {
   const std::string locked = dir.file("locked.df", "precious too");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   for (const std::string& path : {existing, locked}) {
-    try {
-      set.save(path, false);
-      ADD_FAILURE() << "no error";
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhere(), "void DataSet::save(const string&, const bool) const");
-      EXPECT_EQ(e.getWhat(), "File exists");
-      EXPECT_EQ(e.getFilename(), path);
-    }
+    expectError<FileWriteError>([&] { set.save(path, false); }, kSaveWhere, "File exists", path);
   }
   ASSERT_EQ(chmod(locked.c_str(), 0600), 0);
   EXPECT_EQ(TempDir::read(existing), "precious");
@@ -406,56 +393,26 @@ TEST_F(DataSetFiles, SaveFailuresAreReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    try {
-      set.save(c.path, c.overwrite);
-      ADD_FAILURE() << "no error";
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhat(), c.what);
-      EXPECT_EQ(e.getFilename(), c.path);
-    }
+    expectError<FileWriteError>([&] { set.save(c.path, c.overwrite); }, kSaveWhere, c.what, c.path);
   }
   if (access("/dev/full", W_OK) == 0) {
-    try {
-      set.save("/dev/full", true);
-      ADD_FAILURE() << "no error";
-    } catch (const FileWriteError& e) {
-      EXPECT_EQ(e.getWhat(), "Error while writing");
-    }
+    expectError<FileWriteError>([&] { set.save("/dev/full", true); }, kSaveWhere, "Error while writing", "/dev/full");
   }
 }
 
 TEST_F(DataSetFiles, LoadFailuresLeaveTheSetAsItWas) {
   DataSet set = parse(workedExample);
   const std::string missing = dir.path("missing.df");
-  try {
-    set.load(missing);
-    ADD_FAILURE() << "no error";
-  } catch (const FileReadError& e) {
-    EXPECT_EQ(e.getWhere(), "void DataSet::load(const string&)");
-    EXPECT_EQ(e.getWhat(), "The file does not exist");
-    EXPECT_EQ(e.getFilename(), "");
-  }
+  expectError<FileReadError>([&] { set.load(missing); }, kLoadWhere, "The file does not exist", "");
   expectWorkedExample(set);
 
   const std::string sub = dir.directory("sub");
-  try {
-    set.load(sub);
-    ADD_FAILURE() << "no error";
-  } catch (const FileReadError& e) {
-    EXPECT_EQ(e.getWhere(), "void DataSet::load(const string&)");
-    EXPECT_EQ(e.getWhat(), "Cannot read file");
-    EXPECT_EQ(e.getFilename(), sub);
-  }
+  expectError<FileReadError>([&] { set.load(sub); }, kLoadWhere, "Cannot read file", sub);
   expectWorkedExample(set);
 
   const std::string duplicate = dir.file("duplicate.df", "a\ta\n1\t2\n");
-  try {
-    set.load(duplicate);
-    ADD_FAILURE() << "no error";
-  } catch (const FileFormatError& e) {
-    EXPECT_EQ(e.getWhat(), "Duplicate variable name at line 1: a");
-    EXPECT_EQ(e.getFilename(), duplicate);
-  }
+  expectError<FileFormatError>([&] { set.load(duplicate); }, kStreamWhere, "Duplicate variable name at line 1: a",
+                               duplicate);
   expectWorkedExample(set);
 
   EXPECT_THROW(DataSet(missing, '\t'), FileReadError);
@@ -466,14 +423,7 @@ TEST_F(DataSetFiles, LoadReadErrorLeavesTheSetAsItWas) {
   const std::string mem = "/proc/self/mem";
   if (!FileInfo::fileExists(mem)) GTEST_SKIP() << mem << " cannot be opened here";
   DataSet set = parse(workedExample);
-  try {
-    set.load(mem);
-    ADD_FAILURE() << "no error";
-  } catch (const FileReadError& e) {
-    EXPECT_EQ(e.getWhere(), "void DataSet::load(const string&)");
-    EXPECT_EQ(e.getWhat(), "Cannot read file");
-    EXPECT_EQ(e.getFilename(), mem);
-  }
+  expectError<FileReadError>([&] { set.load(mem); }, kLoadWhere, "Cannot read file", mem);
   expectWorkedExample(set);
 }
 

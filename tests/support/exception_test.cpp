@@ -102,4 +102,14 @@ TEST(Exception, TrailNumberingCopiesAndWhere) {
   EXPECT_EQ(empty.callStack(), "[0] <unknown>\n[1] ");
 }
 
+TEST(Exception, DefaultsOfTheTypeAndFileWriteErrors) {
+  const TypeError type;
+  EXPECT_EQ(type.getWhere(), "<unknown>");
+  EXPECT_EQ(type.getWhat(), "Undocumented type error");
+  const FileWriteError write;
+  EXPECT_EQ(write.getWhere(), "<unknown>");
+  EXPECT_EQ(write.getWhat(), "Undocumented file write error");
+  EXPECT_EQ(write.getFilename(), "");
+}
+
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
-#include "tests/support/tempdir.h"
+#include "tests/tempdir.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -152,15 +153,27 @@ TEST_F(FileInfoFiles, RelativePathOfMissingNameRaises) {
     std::string reference, path, failing;
   } cases[] = {{b, missing, missing}, {missing, b, missing}};
   for (const auto& c : cases) {
-    try {
-      FileInfo::relativePath(c.reference, c.path);
-      ADD_FAILURE() << "no error for " << c.reference << " , " << c.path;
-    } catch (const FileReadError& e) {
-      EXPECT_EQ(e.getWhere(), "std::string FileInfo::relativePath(const std::string&, const std::string&)");
-      EXPECT_EQ(e.getWhat(), "Cannot resolve path");
-      EXPECT_EQ(e.getFilename(), c.failing);
-    }
+    expectError<FileReadError>([&] { FileInfo::relativePath(c.reference, c.path); },
+                               "std::string FileInfo::relativePath(const std::string&, const std::string&)",
+                               "Cannot resolve path", c.failing);
   }
+}
+
+TEST(FileInfo, SharedTestFilesAreFoundOrNamedWhenMissing) {
+  EXPECT_TRUE(FileInfo::fileExists(sharedTestFile("README.md")));
+  try {
+    sharedTestFile("no-such-file.tif");
+    ADD_FAILURE() << "a missing shared file went unnoticed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "missing shared test file " CORVANE_SHARED_TEST_DATA "/no-such-file.tif");
+  }
+}
+
+TEST(FileInfo, BaseAndSuffixOfDottedNames) {
+  EXPECT_EQ(FileInfo::baseName("dir/a.b.vx"), "a.b");
+  EXPECT_EQ(FileInfo::baseName("dir/plain"), "plain");
+  EXPECT_EQ(FileInfo::suffixName("dir/a.b.vx"), "vx");
+  EXPECT_EQ(FileInfo::suffixName("d.x/plain"), "");
 }
 
 }  // namespace

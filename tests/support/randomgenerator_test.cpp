@@ -7,11 +7,12 @@
 
 #include "linalg/vremivector.h"
 #include "support/programerror.h"
-#include "support/sizeerror.h"
 #include "support/randomgenerator.h"
 #include "support/recommendedrandomengine.h"
+#include "support/sizeerror.h"
 #include "support/usageerror.h"
 #include "tests/support/randomstub.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -113,13 +114,7 @@ TEST_F(RandomGeneratorStubbed, WeightedDrawStaysInRange) {
     EXPECT_EQ(generator.draw(weightsOf(c.weights)), c.index) << c.x;
   }
   const int before = draws;
-  try {
-    generator.draw(Vector<int>(0));
-    ADD_FAILURE() << "no error";
-  } catch (const SizeError& e) {
-    EXPECT_EQ(e.getWhere(), "T Vector<T>::sum() const");
-    EXPECT_EQ(e.getWhat(), "This vector is empty.");
-  }
+  expectError<SizeError>([&] { generator.draw(Vector<int>(0)); }, "T Vector<T>::sum() const", "This vector is empty.");
   EXPECT_EQ(draws, before);
 }
 
@@ -187,13 +182,8 @@ TEST_F(RandomGeneratorStubbed, BernoulliAndPoissonDrawCounts) {
 
 TEST_F(RandomGeneratorStubbed, BrokenEngineRaisesInsteadOfHanging) {
   use({0.5});  // u1 = u2 = 0: every pair rejected
-  try {
-    generator.gaussian();
-    ADD_FAILURE() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.getWhere(), "double RandomGenerator::gaussian()");
-    EXPECT_EQ(e.getWhat(), "The random engine gives no usable draws");
-  }
+  expectError<ProgramError>([&] { generator.gaussian(); }, "double RandomGenerator::gaussian()",
+                            "The random engine gives no usable draws");
   use({1.0});  // the product never falls
   EXPECT_THROW(generator.poisson(3.0f), ProgramError);
 }
@@ -231,13 +221,7 @@ TEST_F(RandomGeneratorStubbed, WithoutEngineEveryDrawRaises) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    try {
-      c.call(generator);
-      ADD_FAILURE() << "no error";
-    } catch (const UsageError& e) {
-      EXPECT_EQ(e.getWhere(), c.where);
-      EXPECT_EQ(e.getWhat(), "No random engine set");
-    }
+    expectError<UsageError>([&] { c.call(generator); }, c.where, "No random engine set");
   }
   generator.setRandomEngine(new StubEngine({0.25}, &draws, &deaths));
   EXPECT_EQ(generator.uniformLF(), 0.25);

@@ -1,14 +1,15 @@
-// A private temporary directory for tests that need files. It removes only
-// the files and directories it was asked to create, newest first, then itself.
-#ifndef CORVANE_TESTS_SUPPORT_TEMPDIR_H
-#define CORVANE_TESTS_SUPPORT_TEMPDIR_H
+// A private temporary directory for the tests that need files: made fresh
+// under $TMPDIR (or /tmp), removed with everything in it at the end.
+#ifndef CORVANE_TESTS_TEMPDIR_H
+#define CORVANE_TESTS_TEMPDIR_H
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,39 +27,35 @@ public:
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
-    for (auto it = created.rbegin(); it != created.rend(); ++it) {
-      chmod(it->c_str(), 0700);
-      if (std::remove(it->c_str()) != 0) rmdir(it->c_str());
-    }
-    rmdir(root.c_str());
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    // Tests lock files and directories away; open them again so all can go.
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator it(root, ignored), end; it != end; it.increment(ignored))
+      if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
   }
 
   const std::string& path() const { return root; }
   std::string path(const std::string& name) const { return root + "/" + name; }
 
   // Writes the bytes to a new file below the directory and returns its path.
-  std::string file(const std::string& name, const std::string& bytes) {
+  std::string file(const std::string& name, const std::string& bytes) const {
     const std::string p = path(name);
-    remember(p);
     std::ofstream out(p, std::ios::binary);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write test file " + p);
     return p;
   }
 
-  std::string directory(const std::string& name) {
+  std::string directory(const std::string& name) const {
     const std::string p = path(name);
     if (mkdir(p.c_str(), 0700) != 0) throw std::runtime_error("cannot create test directory " + p);
-    remember(p);
     return p;
   }
 
-  // For files that the code under test creates.
-  std::string expect(const std::string& name) {
-    const std::string p = path(name);
-    remember(p);
-    return p;
-  }
+  // The path of a file that the code under test is to create.
+  std::string expect(const std::string& name) const { return path(name); }
 
   static std::string read(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
@@ -66,14 +63,7 @@ public:
   }
 
 private:
-  void remember(const std::string& p) {
-    for (const auto& c : created)
-      if (c == p) return;
-    created.push_back(p);
-  }
-
   std::string root;
-  std::vector<std::string> created;
 };
 
 #endif

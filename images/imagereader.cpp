@@ -1,0 +1,413 @@
+#include "images/imagereader.h"
+
+#include <cctype>
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "images/colormap.h"
+#include "images/image.h"
+#include "images/imageheader.h"
+#include "images/tiffhandle.h"
+#include "support/fileformaterror.h"
+#include "support/fileinfo.h"
+#include "support/filereaderror.h"
+#include "support/raise.h"
+#include "support/sizeerror.h"
+
+namespace {
+
+const char* const kHeaderWhere = "void ImageReader::readHeader(ImageHeader&,const string&)";
+const char* const kReadWhere = "void ImageReader::read(Image&, const string&)";
+const char* const kTiffHeaderWhere = "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)";
+const char* const kLSMHeaderWhere = "void LSMReader::readTiffHeader(ImageHeader&, TIFF*)";
+const char* const kPixelsWhere = "void Image::readTiffPixels(Image&, TIFF*)";
+
+const std::uint32_t kLSMMagic3 = 0x0300494C;
+const std::uint32_t kLSMMagic4 = 0x0400494C;
+const std::size_t kLSMRecordSize = 64;
+
+const int kImgSide = 512;
+const int kImgHeaderBytes = 12;
+
+// A format error about an open TIFF file, with libtiff's own message when it
+// reported one.
+[[noreturn]] void raiseTiff(TIFF* tif, const char* where, std::string what) {
+  const std::string message = TiffHandle::takeMessage(tif);
+  if (!message.empty()) what += ": " + message;
+  raiseFile<FileFormatError>(where, what, TIFFFileName(tif));
+}
+
+std::string withNumber(const char* format, long long value) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+template <typename T>
+T littleEndian(const std::vector<unsigned char>& bytes, std::size_t offset) {
+  unsigned char ordered[sizeof(T)];
+  for (std::size_t i = 0; i < sizeof(T); ++i) ordered[i] = bytes[offset + i];
+  std::uint64_t value = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) value = (value << 8) | ordered[i];
+  T result;
+  if constexpr (sizeof(T) == 4) {
+    const auto v32 = static_cast<std::uint32_t>(value);
+    std::memcpy(&result, &v32, sizeof result);
+  } else {
+    std::memcpy(&result, &value, sizeof result);
+  }
+  return result;
+}
+
+bool isLSMMagic(std::uint32_t magic) { return magic == kLSMMagic3 || magic == kLSMMagic4; }
+
+// The number of a "spacing=" entry: white space, an optional sign, then as
+// much as parses; nullopt-like false when nothing parses or the value does
+// not fit in a float.
+bool parseSpacing(const std::string& text, std::size_t from, float& value) {
+  const char* p = text.data() + from;
+  const char* end = text.data() + text.size();
+  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && *p == '-') return false;
+  }
+  double parsed = 0;
+  const std::from_chars_result r = std::from_chars(p, end, parsed, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(parsed) || std::fabs(parsed) > FLT_MAX) return false;
+  value = static_cast<float>(parsed);
+  return true;
+}
+
+// Refuses sizes no image can hold before anything is allocated.
+void checkRasterSize(TIFF* tif, const char* where, std::uint32_t width, std::uint32_t height, int depth) {
+  if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+    raiseTiff(tif, where, "Invalid TIFF image size");
+  const std::uint64_t bytes = std::uint64_t(width) * height * static_cast<std::uint64_t>((depth + 7) / 8);
+  if (bytes > kMaxImageBytes) raiseTiff(tif, where, "Image too large");
+}
+
+// Every field, those that copying and swapping skip included.
+void assignAll(ImageHeader& target, const ImageHeader& source) {
+  target = source;
+  if (!source.hasColormap()) target.deleteColormap();
+  target.setChannels(source.getChannels());
+  target.setNewSubFileType(source.getNewSubFileType());
+  target.setVoxelSizeX(source.getVoxelSizeX());
+  target.setVoxelSizeY(source.getVoxelSizeY());
+  target.setVoxelSizeZ(source.getVoxelSizeZ());
+}
+
+}  // namespace
+
+ImageReader::ImageReader() = default;
+
+ImageReader::~ImageReader() = default;
+
+void ImageReader::read(ImageHeader& header, const std::string& path) {
+  ImageHeader local;
+  local.setChannels(header.getChannels());
+  local.setNewSubFileType(header.getNewSubFileType());
+  local.setVoxelSizeX(header.getVoxelSizeX());
+  local.setVoxelSizeY(header.getVoxelSizeY());
+  local.setVoxelSizeZ(header.getVoxelSizeZ());
+  local.setImageFormat(FormatUnknown);
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) raiseFile<FileReadError>(kHeaderWhere, "Cannot open file for reading", path);
+    char magic[4] = {0, 0, 0, 0};
+    in.read(magic, 4);
+    const std::streamsize got = in.gcount();
+    const std::string suffix = FileInfo::suffixName(path);
+    if (got == 4 && std::memcmp(magic, "0000", 4) == 0 && (suffix == "img" || suffix == "IMG")) {
+      local.setImageFormat(FormatIMG);
+    } else if ((got >= 3 && magic[0] == 'I' && magic[1] == 'I' && magic[2] == '*') ||
+               (got == 4 && magic[0] == 'M' && magic[1] == 'M' && magic[3] == '*')) {
+      TiffHandle tif(path);
+      if (tif) {
+        const std::vector<unsigned char> record = TiffHandle::lsmInfoRecord(tif.get());
+        if (record.empty())
+          local.setImageFormat(FormatTiff);
+        else if (record.size() >= 4 && isLSMMagic(littleEndian<std::uint32_t>(record, 0)))
+          local.setImageFormat(FormatLSM);
+      }
+    }
+  }
+  switch (local.getImageFormat()) {
+    case FormatTiff:
+    case FormatLSM: {
+      TiffHandle tif(path);
+      if (!tif) raiseFile<FileReadError>(kHeaderWhere, "Cannot open file for reading", path);
+      if (local.getImageFormat() == FormatTiff)
+        readTiffHeader(local, tif.get());
+      else
+        readLSMHeader(local, tif.get());
+      break;
+    }
+    case FormatIMG:
+      local.setHeight(kImgSide);
+      local.setWidth(kImgSide);
+      local.setDepth(8);
+      break;
+    default:
+      raiseFile<FileFormatError>(std::string(kHeaderWhere) + " const", "Unrecognized image file format", path);
+  }
+  assignAll(header, local);
+}
+
+void ImageReader::read(Image& image, const std::string& path) {
+  try {
+    ImageHeader header;
+    read(header, path);
+    Image result;
+    result.init(header.getWidth(), header.getHeight(), header.getDepth());
+    result.setHeader(header);
+    if (header.hasColormap()) result.setColormap(*header.getColormap());
+    if (header.getImageFormat() == FormatIMG) {
+      if (!readImgPixels(result, path)) raiseFile<FileFormatError>(kReadWhere, "Unexpected end of file", path);
+    } else if (header.getImageFormat() == FormatTiff) {
+      TiffHandle tif(path);
+      if (!tif) raiseFile<FileReadError>(kReadWhere, "Cannot open file for reading", path);
+      readTiffPixels(result, tif.get());
+    }
+    image.swap(result);
+  } catch (Exception& e) {
+    e.addWhere("void ImageReader::read(...)");
+    throw;
+  }
+}
+
+void ImageReader::readTiffHeader(ImageHeader& header, TIFF* tif) {
+  std::uint16_t samples = 1, bits = 1, photometric = 0;
+  std::uint32_t width = 0, height = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
+  const bool hasWidth = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) != 0;
+  const bool hasHeight = TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) != 0;
+  if (bits != 8 && bits != 16)
+    raiseTiff(tif, kTiffHeaderWhere, withNumber("Cannot read TIFF with %lld bits per sample", bits));
+  if (samples != 1 && samples != 3 && samples != 4)
+    raiseTiff(tif, kTiffHeaderWhere, withNumber("Cannot read TIFF with %lld samples per pixel", samples));
+  if (!hasWidth || !hasHeight) raiseTiff(tif, kTiffHeaderWhere, "Missing TIFF image size");
+  const int depth = bits * samples;
+  checkRasterSize(tif, kTiffHeaderWhere, width, height, depth);
+  if (TIFFIsTiled(tif)) raiseTiff(tif, kTiffHeaderWhere, "Cannot read tiled TIFF");
+  header.setHeight(static_cast<int>(height));
+  header.setWidth(static_cast<int>(width));
+  const unsigned int planes = readTiffNumPlanes(tif);
+  header.setPlanes(planes > INT_MAX ? INT_MAX : static_cast<int>(planes));
+  header.setDepth(depth);
+  readTiffCalibration(header, tif);
+  if (hasPhotometric && photometric == PHOTOMETRIC_PALETTE) readTiffColormap(header, tif);
+}
+
+void ImageReader::readTiffCalibration(ImageHeader& header, TIFF* tif) {
+  PixelCalibration calibration;
+  LengthUnit unit;
+  unit.setScale(0);
+  float factor = 1.0f;
+  std::uint16_t resolutionUnit = 0;
+  const bool hasUnit = TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &resolutionUnit) != 0;
+  if (hasUnit) {
+    unit.setScale(resolutionUnit == RESUNIT_NONE ? 0 : -2);
+    if (resolutionUnit == RESUNIT_INCH) factor = 2.54f;
+  }
+  const char* description = nullptr;
+  if ((!hasUnit || resolutionUnit == RESUNIT_NONE) && TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &description) &&
+      description) {
+    const std::string text(description);
+    static const struct {
+      const char* key;
+      int scale;
+    } keys[] = {{"unit=cm", -2},     {"unit=mm", -3}, {"unit=micron", -6},
+                {"unit=\xC2\xB5m", -6}, {"unit=um", -6}, {"unit=nm", -9}};
+    for (const auto& k : keys)
+      if (text.find(k.key) != std::string::npos) unit.setScale(k.scale);
+    const std::size_t at = text.find("spacing");
+    float spacing = 0;
+    // The number starts right after "spacing=": eight characters on.
+    if (header.getPlanes() >= 2 && at != std::string::npos && at + 8 < text.size() &&
+        parseSpacing(text, at + 8, spacing))
+      header.setVoxelSizeZ(spacing);
+  }
+  float resolution = 0;
+  if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution) && std::isfinite(resolution) && resolution > 0)
+    calibration.setPixelWidth(factor / resolution);
+  resolution = 0;
+  if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution) && std::isfinite(resolution) && resolution > 0)
+    calibration.setPixelHeight(factor / resolution);
+  calibration.setLengthUnit(unit);
+  calibration.compute();
+  header.setPixelCalibration(calibration);
+}
+
+void ImageReader::readTiffColormap(ImageHeader& header, TIFF* tif) {
+  // Only 8-bit images keep a colormap: a 16-bit palette is never built.
+  if (header.getDepth() != 8) return;
+  std::uint16_t bits = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  if (bits != 8 || !TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) return;
+  // libtiff holds 2^BitsPerSample entries per channel.
+  const int entries = 1 << bits;
+  Colormap map(entries);
+  for (int i = 0; i < entries; ++i) {
+    map.getRed()[i] = static_cast<unsigned char>(red[i] >> 8);
+    map.getGreen()[i] = static_cast<unsigned char>(green[i] >> 8);
+    map.getBlue()[i] = static_cast<unsigned char>(blue[i] >> 8);
+  }
+  header.setColormap(map);
+}
+
+void ImageReader::readLSMColormap(ImageHeader& header, TIFF* tif) { readTiffColormap(header, tif); }
+
+void ImageReader::readLSMHeader(ImageHeader& header, TIFF* tif) {
+  std::uint32_t subFileType = 0, width = 0, height = 0;
+  std::uint16_t bits = 1;
+  TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &subFileType);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  const std::vector<unsigned char> record = TiffHandle::lsmInfoRecord(tif);
+  if (record.size() >= 4) std::cout << "S32MagicNumber : " << littleEndian<std::uint32_t>(record, 0) << std::endl;
+  if (record.size() < kLSMRecordSize || !isLSMMagic(littleEndian<std::uint32_t>(record, 0)))
+    raiseTiff(tif, kLSMHeaderWhere, "Invalid LSM information record");
+  const auto countX = littleEndian<std::int32_t>(record, 8);
+  const auto countY = littleEndian<std::int32_t>(record, 12);
+  const auto countZ = littleEndian<std::int32_t>(record, 16);
+  const auto channels = littleEndian<std::int32_t>(record, 20);
+  const auto sizeX = littleEndian<double>(record, 40);
+  const auto sizeY = littleEndian<double>(record, 48);
+  const auto sizeZ = littleEndian<double>(record, 56);
+  if (countX <= 0 || countY <= 0 || static_cast<std::uint32_t>(countX) != width ||
+      static_cast<std::uint32_t>(countY) != height || !std::isfinite(sizeX) || !std::isfinite(sizeY))
+    raiseTiff(tif, kLSMHeaderWhere, "Invalid LSM information record");
+  checkRasterSize(tif, kLSMHeaderWhere, width, height, bits);
+  const unsigned int directories = readTiffNumPlanes(tif);
+  header.setWidth(countX);
+  header.setHeight(countY);
+  header.setDepth(bits);
+  header.setPlanes(lsmPlaneCount(tif));
+  header.setChannels(channels);
+  header.setNewSubFileType(static_cast<int>(subFileType));
+  header.setVoxelSizeX(static_cast<float>(sizeX * 1e6));
+  header.setVoxelSizeY(static_cast<float>(sizeY * 1e6));
+  header.setVoxelSizeZ(countZ > 1 && directories > 1 ? static_cast<float>(sizeZ * 1e6) : 1.0f);
+  PixelCalibration calibration;
+  LengthUnit micrometre;
+  micrometre.setScale(-6);
+  calibration.setLengthUnit(micrometre);
+  calibration.setPixelWidth(static_cast<float>(sizeX * 1e6));
+  calibration.setPixelHeight(static_cast<float>(sizeY * 1e6));
+  calibration.compute();
+  header.setPixelCalibration(calibration);
+  if (bits != 8 && bits != 16)
+    raiseTiff(tif, kLSMHeaderWhere, withNumber("Cannot read TIFF with %lld bits per sample", bits));
+}
+
+unsigned int ImageReader::readTiffNumPlanes(TIFF* tif) { return TIFFNumberOfDirectories(tif); }
+
+int ImageReader::lsmPlaneCount(TIFF* tif) {
+  int count = 0;
+  if (!TIFFSetDirectory(tif, 0)) return 0;
+  // One pass over the chain: libtiff refuses loops and bounds its length.
+  do {
+    std::uint32_t type = 0;
+    TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type);
+    if (!(type & FILETYPE_REDUCEDIMAGE) && count < INT_MAX) ++count;
+  } while (TIFFReadDirectory(tif));
+  TIFFSetDirectory(tif, 0);
+  return count;
+}
+
+int ImageReader::lsmPlaneDirectory(TIFF* tif, int plane) {
+  if (plane < 0 || !TIFFSetDirectory(tif, 0)) return -1;
+  int seen = 0;
+  int result = -1;
+  do {
+    std::uint32_t type = 0;
+    TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type);
+    if (!(type & FILETYPE_REDUCEDIMAGE) && seen++ == plane) {
+      result = static_cast<int>(TIFFCurrentDirectory(tif));
+      break;
+    }
+  } while (TIFFReadDirectory(tif));
+  TIFFSetDirectory(tif, 0);
+  return result;
+}
+
+void ImageReader::readTiffPixels(Image& image, TIFF* tif) { readPixels(image, tif, 0, false); }
+
+void ImageReader::readLSMPixels(Image& image, TIFF* tif, int sample) { readPixels(image, tif, sample, true); }
+
+void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
+  notifyStarted("");
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  if (TIFFIsTiled(tif)) raiseTiff(tif, kPixelsWhere, "Cannot read tiled TIFF");
+  const int depth = image.getDepth();
+  const int line = image.bytesPerLine();
+  // A contiguous LSM scanline holds every channel of each pixel.
+  const bool interleaved = lsm && planar == PLANARCONFIG_CONTIG && samples > 1;
+  const std::uint64_t needed = std::uint64_t(line) * (interleaved ? samples : 1);
+  const std::uint64_t scanline = TIFFScanlineSize64(tif);
+  const int bitsPerPixel = lsm ? bits : bits * samples;
+  if (width != static_cast<std::uint32_t>(image.getWidth()) || height != static_cast<std::uint32_t>(image.getHeight()) ||
+      bitsPerPixel != depth || scanline < needed)
+    raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
+  if (scanline > kMaxImageBytes) raiseTiff(tif, kPixelsWhere, "Image too large");
+  if (lsm && (sample < 0 || sample >= samples))
+    raise<SizeError>("void ImageReader::readLSMPixels(Image&, TIFF*, int)", "Frame index out of range");
+  if (depth == 24 || depth == 32) {
+    if (planar == PLANARCONFIG_SEPARATE) raiseTiff(tif, kPixelsWhere, "Cannot read TIFF with separate planes");
+    if (planar != PLANARCONFIG_CONTIG)
+      raiseTiff(tif, kPixelsWhere, withNumber("Cannot read TIFF with planar configuration %lld", planar));
+  }
+  if (depth == 8 || depth == 16 || depth == 24 || depth == 32) {
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(scanline));
+    const auto plane = static_cast<std::uint16_t>(lsm && planar == PLANARCONFIG_SEPARATE ? sample : 0);
+    const int bytesPerSample = bits / 8;
+    const int rows = image.getHeight();
+    unsigned char** pixels = image.getPixels();
+    // Rows in increasing order: compressed strips are then decoded once.
+    for (int r = 0; r < rows && !isCanceled(); ++r) {
+      if (TIFFReadScanline(tif, buffer.data(), static_cast<std::uint32_t>(r), plane) < 0)
+        raiseTiff(tif, kPixelsWhere, withNumber("Cannot read TIFF scanline %lld", r));
+      if (interleaved) {
+        const std::size_t stride = std::size_t(samples) * bytesPerSample;
+        const unsigned char* from = buffer.data() + std::size_t(sample) * bytesPerSample;
+        for (int c = 0; c < image.getWidth(); ++c)
+          std::memcpy(pixels[r] + std::size_t(c) * bytesPerSample, from + c * stride, bytesPerSample);
+      } else {
+        std::memcpy(pixels[r], buffer.data(), static_cast<std::size_t>(line));
+      }
+      notifyProgressed(r + 1, rows);
+    }
+  }
+  if (isCanceled())
+    notifyCanceled("");
+  else
+    notifyFinished("");
+}
+
+bool ImageReader::readImgPixels(Image& image, const std::string& path) {
+  const std::int64_t expected = std::int64_t(kImgSide) * kImgSide;
+  if (!image.getData() || image.dataLength() < expected) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.seekg(kImgHeaderBytes)) return false;
+  in.read(reinterpret_cast<char*>(image.getData()), static_cast<std::streamsize>(expected));
+  return in.gcount() == expected;
+}
