@@ -52,6 +52,18 @@ public:
   void setSpecularLight(int v) { specularLight = v; }
   int getSpecularLight() const { return specularLight; }
 
+  // Hands the pose to a receiver with the setters of the canvas and the pose
+  // panel, in the one order they take it: rotation, translation, zoom, lights.
+  template <typename Receiver>
+  void applyTo(Receiver& receiver) const {
+    receiver.setRotation(rotation);
+    receiver.setTranslation(translation);
+    receiver.setZoom(zoom);
+    receiver.setAmbientLight(ambientLight);
+    receiver.setDiffuseLight(diffuseLight);
+    receiver.setSpecularLight(specularLight);
+  }
+
   // New poses that differ from the default in their rotation only.
   static Pose canonicalPose1();
   static Pose canonicalPose2();

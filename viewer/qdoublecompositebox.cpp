@@ -3,9 +3,9 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 
 #include "viewer/qdoubleslider.h"
+#include "viewer/silently.h"
 
 QDoubleCompositeBox::QDoubleCompositeBox(const QString& label, const QString& suffix, QWidget* parent)
     : QWidget(parent), slider(nullptr), spinBox(nullptr) {
@@ -35,41 +35,21 @@ QDoubleCompositeBox::QDoubleCompositeBox(const QString& label, const QString& su
 }
 
 void QDoubleCompositeBox::setValue(double x) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setValue(x);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setValue(x);
+  setSilently([x](auto* w) { w->setValue(x); }, slider, spinBox);
 }
 
 void QDoubleCompositeBox::setMinimum(double x) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setMinimum(x);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setMinimum(x);
+  setSilently([x](auto* w) { w->setMinimum(x); }, slider, spinBox);
 }
 
 void QDoubleCompositeBox::setMaximum(double x) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setMaximum(x);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setMaximum(x);
+  setSilently([x](auto* w) { w->setMaximum(x); }, slider, spinBox);
 }
 
 void QDoubleCompositeBox::setSingleStep(double x) {
   // Ignored as a whole when the slider cannot take it.
   if (!(static_cast<float>(x) > 0.0f)) return;
-  {
-    const QSignalBlocker block(slider);
-    slider->setSingleStep(x);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setSingleStep(x);
+  setSilently([x](auto* w) { w->setSingleStep(x); }, slider, spinBox);
 }
 
 void QDoubleCompositeBox::setDecimals(int decimals) { spinBox->setDecimals(decimals); }

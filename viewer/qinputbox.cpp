@@ -2,9 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+
+#include "viewer/silently.h"
 
 QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int maximum, const QString& suffix)
     : QWidget(parent), slider(nullptr), spinBox(nullptr) {
@@ -39,28 +40,13 @@ QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int max
 int QInputBox::getValue() const { return slider->value(); }
 
 void QInputBox::setMinimum(int minimum) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setMinimum(minimum);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setMinimum(minimum);
+  setSilently([minimum](auto* w) { w->setMinimum(minimum); }, slider, spinBox);
 }
 
 void QInputBox::setMaximum(int maximum) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setMaximum(maximum);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setMaximum(maximum);
+  setSilently([maximum](auto* w) { w->setMaximum(maximum); }, slider, spinBox);
 }
 
 void QInputBox::setValue(int value) {
-  {
-    const QSignalBlocker block(slider);
-    slider->setValue(value);
-  }
-  const QSignalBlocker block(spinBox);
-  spinBox->setValue(value);
+  setSilently([value](auto* w) { w->setValue(value); }, slider, spinBox);
 }

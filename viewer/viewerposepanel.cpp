@@ -144,14 +144,7 @@ void ViewerPosePanel::setDiffuseLight(int value) { diffuseLight->setValue(value)
 
 void ViewerPosePanel::setSpecularLight(int value) { specularLight->setValue(value); }
 
-void ViewerPosePanel::setPose(const Pose& pose) {
-  setRotation(pose.getRotation());
-  setTranslation(pose.getTranslation());
-  setZoom(pose.getZoom());
-  setAmbientLight(pose.getAmbientLight());
-  setDiffuseLight(pose.getDiffuseLight());
-  setSpecularLight(pose.getSpecularLight());
-}
+void ViewerPosePanel::setPose(const Pose& pose) { pose.applyTo(*this); }
 
 void ViewerPosePanel::setBackground(const BackgroundGL& b) {
   background = b;
