@@ -1,19 +1,30 @@
 #include "shapes/shape.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <locale>
+#include <new>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
+#include "linalg/vremimatrix.h"
 #include "shapes/boundingbox.h"
 #include "shapes/concreteedgeiterator.h"
 #include "shapes/constvertexiterator.h"
 #include "shapes/concretevertexiterator.h"
 #include "shapes/shapeset.h"
+#include "shapes/vertexiterator.h"
+#include "support/arithmetic.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/filewriter.h"
+#include "support/matherror.h"
 #include "support/raise.h"
+#include "support/sizeerror.h"
+#include "support/usageerror.h"
 
 namespace {
 
@@ -192,6 +203,141 @@ BoundingBox<T> Shape<T>::boundingBox() const {
     }
   }
   return BoundingBox<T>(low, high);
+}
+
+template <typename T>
+void Shape<T>::operator+=(const Shape& other) {
+  combine(other, false);
+}
+
+template <typename T>
+void Shape<T>::operator-=(const Shape& other) {
+  combine(other, true);
+}
+
+template <typename T>
+void Shape<T>::combine(const Shape& other, bool subtract) {
+  if (getShapeType() != other.getShapeType() || getSpace() != other.getSpace() || getSize() != other.getSize())
+    raise<UsageError>(subtract ? "void Shape<T>::operator-=(const Shape&)" : "void Shape<T>::operator+=(const Shape&)",
+                      "Shapes are not compatible for addition");
+  VertexIterator<T> it(*this);
+  ConstVertexIterator<T> from(other);
+  // Both walks have getSize() vertices; the second test only bounds the loop.
+  for (; it.current() != nullptr && from.current() != nullptr; it++, from++) {
+    if (subtract)
+      *it.current() -= *from.current();
+    else
+      *it.current() += *from.current();
+  }
+}
+
+template <typename T>
+Vector<T> Shape<T>::cog() const {
+  const int n = getSize();
+  if (n == 0) raise<SizeError>("Vector<T> Shape<T>::cog() const", "This shape contains no vertex");
+  Vector<T> sum(getSpace());
+  sum.setZeros();
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr; it++) sum += *it.current();
+  sum /= static_cast<T>(n);
+  return sum;
+}
+
+template <typename T>
+void Shape<T>::translate(const Vector<T>& t) {
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() += t;
+}
+
+template <typename T>
+void Shape<T>::scale(const Vector<T>& s) {
+  const int d = getSpace();
+  if (s.getSize() != d) raise<SizeError>("void Shape<T>::scale(const Vector<T>&)", "Incorrect number of scales");
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    Vector<T>& v = *it.current();
+    const int n = std::min(d, v.getSize());
+    for (int i = 0; i < n; ++i) v[i] = wrapMul(v[i], s[i]);
+  }
+}
+
+template <typename T>
+void Shape<T>::scale(const T& f) {
+  Vector<T> s(getSpace());
+  s.fill(f);
+  scale(s);
+}
+
+template <typename T>
+void Shape<T>::multiply(const Matrix<T>& m) {
+  const char* what = "Incompatible vector and matrix dimensions";
+  const char* productWhere = "Vector<T> Matrix<T>::operator*(const Vector<T>&)";
+  ConstVertexIterator<T> check(*this);
+  if (check.current() == nullptr) return;
+  // Everything is checked before the first vertex changes, and a product
+  // of another dimension than the server's is never stored.
+  const int d = getSpace();
+  if (m.getSize2() != d) raise<SizeError>(productWhere, what);
+  if (m.getSize1() != d) raise<SizeError>("void Shape<T>::multiply(const Matrix<T>&)", what);
+  for (; check.current() != nullptr; check++)
+    if (check.current()->getSize() != d) raise<SizeError>(productWhere, what);
+  Vector<T> product(d);
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    Vector<T>& v = *it.current();
+    for (int i = 0; i < d; ++i) product[i] = m[i].scalarProduct(v);
+    v = product;
+  }
+}
+
+template <typename T>
+void Shape<T>::center() {
+  Vector<T> c = cog();
+  for (int i = 0; i < c.getSize(); ++i) c[i] = wrapNeg(c[i]);
+  translate(c);
+}
+
+template <typename T>
+void Shape<T>::operator*=(T x) {
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() *= x;
+}
+
+template <typename T>
+void Shape<T>::operator/=(T x) {
+  if constexpr (std::is_integral_v<T>) {
+    if (x == T(0)) raise<MathError>("void Shape<T>::operator/=(T)", "Division by zero");
+  }
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() /= x;
+  for (int k = 0; k < extensions->getNumShapes(); ++k) {
+    Shape* extension = (*extensions)[k];
+    if (extension != nullptr) *extension /= x;
+  }
+}
+
+template <typename T>
+Vector<T> Shape<T>::toVector() const {
+  const int d = getSpace();
+  const std::int64_t total = static_cast<std::int64_t>(getNumVertices()) * d;
+  if (total > INT_MAX) throw std::bad_alloc();
+  Vector<T> out(static_cast<int>(total));
+  out.setZeros();
+  int k = 0;
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr; it++, k += d) {
+    const Vector<T>& v = *it.current();
+    const int n = std::min(d, v.getSize());
+    for (int i = 0; i < n; ++i) out[k + i] = v[i];
+  }
+  return out;
+}
+
+template <typename T>
+void Shape<T>::fromVector(const Vector<T>& v) {
+  const int d = getSpace();
+  if (v.getSize() != static_cast<std::int64_t>(getNumVertices()) * d)
+    raise<UsageError>("void Shape<T>::fromVector(const Vector<T>&)",
+                      "Size mismatch between this shape and the argument vector");
+  int k = 0;
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++, k += d) {
+    Vector<T>& vertex = *it.current();
+    const int n = std::min(d, vertex.getSize());
+    for (int i = 0; i < n; ++i) vertex[i] = v[k + i];
+  }
 }
 
 template class Shape<int>;

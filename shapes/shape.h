@@ -20,6 +20,8 @@ template <typename T>
 class ConcreteEdgeIterator;
 template <typename T>
 class BoundingBox;
+template <typename T>
+class Matrix;
 
 // The kind code that also heads every shape file; values outside 0-8 can be
 // carried but have no kind.
@@ -54,6 +56,10 @@ public:
   virtual bool isComposite() const = 0;
   virtual Vector<T>& operator[](const Vector<unsigned int>& locator) = 0;
   virtual const Vector<T>& operator[](const Vector<unsigned int>& locator) const = 0;
+  // Vertex by vertex in walk order, not by locator; the other must be of the
+  // same kind, space and size (UsageError). Adding a shape to itself doubles it.
+  virtual void operator+=(const Shape& other);
+  virtual void operator-=(const Shape& other);
   // Reads the file body and returns the type code of its first header line.
   virtual int read(std::istream& in) = 0;
   virtual void write(std::ostream& out) const = 0;
@@ -80,8 +86,32 @@ public:
 
   BoundingBox<T> boundingBox() const;
 
+  // Transforms in place, through the vertex walk. Nothing detaches: every
+  // shape on the same server sees the change. A failing one stops where it
+  // fails, except scale, multiply, operator/= and fromVector, which check
+  // before the first change.
+  // The mean vertex, summed and divided in T (integer division for int).
+  Vector<T> cog() const;
+  void translate(const Vector<T>& t);
+  // Coordinate i of every vertex times s[i]; s must have getSpace() elements.
+  void scale(const Vector<T>& s);
+  void scale(const T& f);
+  // Every vertex v becomes m·v; m must be getSpace() square, unless the
+  // shape has no vertex. Extensions are not touched.
+  void multiply(const Matrix<T>& m);
+  void center();
+  // Extensions are not touched.
+  void operator*=(T x);
+  // Then divides every shape in extensions, and theirs in turn. An integer
+  // zero divisor raises MathError before any change.
+  void operator/=(T x);
+  // All coordinates, vertex after vertex in walk order.
+  Vector<T> toVector() const;
+  void fromVector(const Vector<T>& v);
+
 private:
   static std::string shapeTypeName(ShapeType type);
+  void combine(const Shape& other, bool subtract);
 
   ShapeSet<T>* extensions;
   std::string name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "images/pixelcalibration.h"
 
@@ -53,4 +54,26 @@ TEST(PixelCalibration, SizesDiagonalAndEquality) {
   EXPECT_TRUE(p.isPixelWidthUndefined());
   EXPECT_EQ(p.getLengthUnit().getScale(), 0);
   EXPECT_FLOAT_EQ(p.getPixelWidth(), 1);
+}
+
+// A derived value stays "not given", so it follows a later change.
+TEST(PixelCalibration, DerivedValueIsDerivedAgain) {
+  PixelCalibration p;
+  p.setPixelWidth(2);
+  ASSERT_TRUE(p.compute());
+  p.setPixelWidth(5);
+  EXPECT_TRUE(p.compute());
+  EXPECT_EQ(p.getPixelHeight(), 5.0f);
+}
+
+TEST(PixelCalibration, ZeroDivisorAndNaN) {
+  PixelCalibration p;
+  p.setPixelWidth(0);
+  p.setPixelHeight(3);
+  p.compute();
+  EXPECT_TRUE(std::isinf(p.getAspectRatio()));
+  PixelCalibration n;
+  n.setPixelWidth(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FALSE(n == n);
+  EXPECT_TRUE(n != n);
 }

@@ -14,19 +14,13 @@
 #include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
+using shapetesting::levelIndexes;
 using shapetesting::numbered;
 
 using shapetesting::values;
 using shapetesting::vec;
 
 namespace {
-
-template <typename T>
-std::vector<std::vector<int>> levelIndexes(const VertexStack<T>& stack) {
-  std::vector<std::vector<int>> out;
-  for (int k = 0; k < stack.getHeight(); ++k) out.push_back(indexesOf(stack[k]));
-  return out;
-}
 
 TEST(CurveStack, SizedConstruction) {
   CurveStack<float> stack(3, 4, 5, 0, 0, true);

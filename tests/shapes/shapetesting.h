@@ -13,6 +13,7 @@
 
 #include "linalg/vremivector.h"
 #include "shapes/shape.h"
+#include "shapes/vertexstack.h"
 #include "shapes/vertices.h"
 #include "tests/testing.h"
 
@@ -29,6 +30,14 @@ template <typename T>
 std::vector<int> indexesOf(const Vertices<T>& list) {
   std::vector<int> out;
   for (int i = 0; i < list.getNumVertices(); ++i) out.push_back(list.getIndex(i));
+  return out;
+}
+
+// The index lists of a stack's levels, level 0 first.
+template <typename T>
+std::vector<std::vector<int>> levelIndexes(const VertexStack<T>& stack) {
+  std::vector<std::vector<int>> out;
+  for (int k = 0; k < stack.getHeight(); ++k) out.push_back(indexesOf(stack[k]));
   return out;
 }
 

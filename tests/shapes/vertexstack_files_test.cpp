@@ -15,6 +15,7 @@
 #include "tests/tempdir.h"
 
 using shapetesting::indexesOf;
+using shapetesting::levelIndexes;
 using shapetesting::numbered;
 
 using shapetesting::values;
@@ -24,13 +25,6 @@ namespace {
 
 const char* const kExample = "# 7\n# 3\n# 2\n\n\n# 2\n0 0 0\n1.5 0 0\n\n\n# 1\n0.25 2 1e-05\n";
 const char* const kReadWhere = "int VertexStack<T>::read(istream&)";
-
-template <typename T>
-std::vector<std::vector<int>> levelIndexes(const VertexStack<T>& stack) {
-  std::vector<std::vector<int>> out;
-  for (int k = 0; k < stack.getHeight(); ++k) out.push_back(indexesOf(stack[k]));
-  return out;
-}
 
 template <typename S>
 std::string written(const S& shape) {

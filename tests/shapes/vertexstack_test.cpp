@@ -17,6 +17,7 @@
 #include "tests/shapes/shapetesting.h"
 
 using shapetesting::indexesOf;
+using shapetesting::levelIndexes;
 using shapetesting::numbered;
 using shapetesting::values;
 using shapetesting::vec;
@@ -24,13 +25,6 @@ using shapetesting::vec;
 namespace {
 
 using Locators = std::vector<std::vector<unsigned int>>;
-
-template <typename T>
-std::vector<std::vector<int>> levelIndexes(const VertexStack<T>& stack) {
-  std::vector<std::vector<int>> out;
-  for (int k = 0; k < stack.getHeight(); ++k) out.push_back(indexesOf(stack[k]));
-  return out;
-}
 
 // Levels of the given sizes on one server of 1-D vertices numbered from 0:
 // the vertex at server index g is (g).
