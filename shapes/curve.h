@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "shapes/concreteedgeiterator.h"
 #include "shapes/vertices.h"
@@ -47,6 +48,56 @@ public:
   void setOpen(bool value) { open = value; }
   bool isOpen() const { return open; }
   bool isClosed() const { return !open; }
+
+  // Planar measures, in the plane whose first axis is coordinate i and whose
+  // second is coordinate j; a counter-clockwise curve has a positive area.
+  // The int instance refuses length, closestPoint and normals (TypeError).
+  // Total length of the sides, over all coordinates.
+  T length() const;
+  // Twice the signed area; 0 for an open curve or fewer than 3 vertices.
+  // Safe from several threads at once, raises nothing.
+  T twiceArea(int i, int j) const;
+  // 1, -1, or 0 within the dead zone of the type's epsilon. Safe from several
+  // threads at once, raises nothing.
+  int projectedAreaSign(int i, int j) const;
+  bool isClockwise(int i, int j) const;
+  // Reverses the vertex order when the sign disagrees; a sign of 0 changes
+  // nothing.
+  void setClockwise(bool clockwise, int i, int j);
+  // The distance to the nearest point of the sides, which goes to closest;
+  // -1 with closest untouched for a curve without sides.
+  T closestPoint(const Vector<T>& point, Vector<T>& closest) const;
+  // One 2-D unit normal per vertex, the tangent turned a quarter turn
+  // counter-clockwise (inward on a counter-clockwise curve). One vertex gives
+  // one zero normal.
+  Vertices<T> normals(int i, int j) const;
+  // The closed square with first corner (x, y), counter-clockwise for a
+  // positive side.
+  static Curve square(T x, T y, T side);
+
+  // Crossings, cutting and containment in the plane (i, j). Two sides cross
+  // when their projections meet, end points included; parallel sides never
+  // do. The walks are exhaustive and allocate nothing per pair of sides.
+  // Safe from several threads at once, raises nothing.
+  bool intersects(const Curve& other, int i, int j) const;
+  // Whether two sides that are neither the same nor adjacent cross.
+  bool selfIntersects(int i, int j) const;
+  // This curve's side numbers, ascending, once per crossing with other.
+  std::vector<int> intersectionIndexes(const Curve& other, int i, int j) const;
+  // Cuts at pairs of side numbers (a, b): piece p + 1 runs from the start of
+  // side a to the end of side b, piece 0 keeps the rest with both cut
+  // vertices. Every piece owns a copy of the server. A last unpaired entry is
+  // ignored; a side number outside the curve raises UsageError.
+  std::vector<Curve> split(const std::vector<int>& indexes) const;
+  std::vector<Curve> split(const Curve& other, int i, int j) const;
+  // One closed curve on a new server that runs through both, bridged twice
+  // at their closest vertices.
+  Curve join(const Curve& other) const;
+  // Even-odd rule with a ray towards growing coordinate i. Every vertex of a
+  // closed curve is inside; an open curve contains nothing.
+  bool contains(const Vector<T>& point, int i, int j) const;
+  // Every vertex of other inside and no sides crossing.
+  bool contains(const Curve& other, int i, int j) const;
 
   // The walk over the sides. It owns the one edge it hands out: every step
   // rewrites that edge's two indexes, so a pointer from current() shows the

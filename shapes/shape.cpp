@@ -54,14 +54,14 @@ std::string fileExtension(ShapeType type) {
 }  // namespace
 
 template <typename T>
-Shape<T>::Shape() : VertexClient<T>(), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape() : VertexClient<T>(), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::Shape(int space, int size, int capacity, int growth)
-    : VertexClient<T>(space, size, capacity, growth), extensions(new ShapeSet<T>()), name() {}
+    : VertexClient<T>(space, size, capacity, growth), extensions(nullptr), name() {}
 
 template <typename T>
-Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::~Shape() {
@@ -134,6 +134,20 @@ std::string Shape<T>::shapeTypeName(ShapeType type) {
 template <typename T>
 std::string Shape<T>::getShapeTypeName() const {
   return shapeTypeName(getShapeType());
+}
+
+template <typename T>
+ShapeSet<T>* Shape<T>::getExtensions() {
+  if (extensions == nullptr) extensions = new ShapeSet<T>();
+  return extensions;
+}
+
+template <typename T>
+const ShapeSet<T>* Shape<T>::getExtensions() const {
+  if (extensions != nullptr) return extensions;
+  // Read-only callers of a shape without a set see one shared empty set.
+  static const ShapeSet<T> none;
+  return &none;
 }
 
 template <typename T>
@@ -304,7 +318,9 @@ void Shape<T>::operator/=(T x) {
     if (x == T(0)) raise<MathError>("void Shape<T>::operator/=(T)", "Division by zero");
   }
   for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() /= x;
-  for (int k = 0; k < extensions->getNumShapes(); ++k) {
+  // A shape that never had a set has nothing to pass on.
+  const int count = extensions != nullptr ? extensions->getNumShapes() : 0;
+  for (int k = 0; k < count; ++k) {
     Shape* extension = (*extensions)[k];
     if (extension != nullptr) *extension /= x;
   }

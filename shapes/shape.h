@@ -75,8 +75,10 @@ public:
   const std::string& getName() const { return name; }
   std::string getShapeTypeName() const;
   bool hasExtensions() const;
-  ShapeSet<T>* getExtensions() { return extensions; }
-  const ShapeSet<T>* getExtensions() const { return extensions; }
+  // The set is made on first use: a mesh holds a million triangle shapes,
+  // and almost none of them ever has an extension.
+  ShapeSet<T>* getExtensions();
+  const ShapeSet<T>* getExtensions() const;
 
   // Reads the file into this shape; a failed load leaves it as it was.
   void load(const std::string& path);

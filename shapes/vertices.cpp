@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -12,7 +13,9 @@
 #include "shapes/shapetextwriter.h"
 #include "support/arithmetic.h"
 #include "support/filewriteerror.h"
+#include "support/programerror.h"
 #include "support/raise.h"
+#include "support/sizeerror.h"
 
 std::mutex verticesVertexOperation;
 
@@ -23,6 +26,24 @@ int grownSize(int size, std::int64_t extra) {
   const std::int64_t n = static_cast<std::int64_t>(size) + extra;
   if (n > INT_MAX) throw std::bad_alloc();
   return static_cast<int>(n);
+}
+
+// The position of the first vertex whose coordinate beats every earlier one.
+template <typename T, typename Better>
+int extremePosition(const Vertices<T>& list, int coordinate, Better better) {
+  const int n = list.getNumVertices();
+  if (n < 2) return 0;
+  assert(coordinate >= 0 && coordinate < list.vertex(0).getSize());
+  int best = 0;
+  T value = list.vertex(0)[coordinate];
+  for (int i = 1; i < n; ++i) {
+    const T x = list.vertex(i)[coordinate];
+    if (better(x, value)) {
+      best = i;
+      value = x;
+    }
+  }
+  return best;
 }
 
 // Room for extra more indexes before the server changes, so that adding them
@@ -170,6 +191,145 @@ template <typename T>
 void Vertices<T>::reverse() {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
   std::reverse(indexes.begin(), indexes.end());
+}
+
+template <typename T>
+void Vertices<T>::setOrigin(int origin) {
+  std::lock_guard<std::mutex> lock(verticesVertexOperation);
+  const int n = getNumVertices();
+  if (origin <= 0 || n == 0) return;
+  std::rotate(indexes.begin(), indexes.begin() + origin % n, indexes.end());
+}
+
+template <typename T>
+int Vertices<T>::findMax(int coordinate) const {
+  return extremePosition(*this, coordinate, [](T x, T best) { return x > best; });
+}
+
+template <typename T>
+int Vertices<T>::findMin(int coordinate) const {
+  return extremePosition(*this, coordinate, [](T x, T best) { return x < best; });
+}
+
+template <typename T>
+void Vertices<T>::closestPoints(const Vertices& other, int& position, int& otherPosition) const {
+  if (indexes.empty() || other.indexes.empty())
+    raise<SizeError>("void Vertices<T>::closestPoints(const Vertices&,int&,int&) const", "Empty vertex list");
+  const int n = getNumVertices();
+  const int m = other.getNumVertices();
+  int bestI = 0;
+  int bestJ = 0;
+  T best = vertex(0).sdistance(other.vertex(0));
+  for (int i = 0; i < n; ++i) {
+    const Vector<T>& v = vertex(i);
+    for (int j = 0; j < m; ++j) {
+      const T d = v.sdistance(other.vertex(j));
+      if (d < best) {
+        best = d;
+        bestI = i;
+        bestJ = j;
+      }
+    }
+  }
+  position = bestI;
+  otherPosition = bestJ;
+}
+
+template <typename T>
+Vector<int> Vertices<T>::closestPointMap(const Vertices& other) const {
+  const int n = getNumVertices();
+  const int m = other.getNumVertices();
+  if (n > 0 && m == 0)
+    raise<SizeError>("Vector<int> Vertices<T>::closestPointMap(const Vertices&) const", "Empty vertex list");
+  Vector<int> map(n);
+  for (int i = 0; i < n; ++i) {
+    const Vector<T>& v = vertex(i);
+    int nearest = 0;
+    T best = v.sdistance(other.vertex(0));
+    for (int j = 1; j < m; ++j) {
+      const T d = v.sdistance(other.vertex(j));
+      if (d < best) {
+        best = d;
+        nearest = j;
+      }
+    }
+    map[i] = nearest;
+  }
+  return map;
+}
+
+template <typename T>
+int Vertices<T>::findMatch(const Vertices& other) const {
+  const int n = getNumVertices();
+  if (n != other.getNumVertices())
+    raise<SizeError>("int Vertices<T>::findMatch(const Vertices&) const", "Size mismatch");
+  if (n < 2) return 0;
+  // Summed in T and in increasing j: float ties depend on this order.
+  auto score = [&](int d) {
+    T sum = T(0);
+    for (int j = 0, k = d; j < n; ++j, k = k + 1 < n ? k + 1 : 0)
+      sum = wrapAdd(sum, vertex(k).scalarProduct(other.vertex(j)));
+    return sum;
+  };
+  int result = 0;
+  T best = score(0);
+  for (int d = 1; d < n; ++d) {
+    const T s = score(d);
+    if (s > best) {
+      best = s;
+      result = d;
+    }
+  }
+  return result;
+}
+
+template <typename T>
+void Vertices<T>::match(const Vertices& other) {
+  // The lock is taken inside setOrigin only: it is not re-entrant.
+  setOrigin(findMatch(other));
+}
+
+template <typename T>
+Vector<T> Vertices<T>::meanDirection(const Vector<T>& center, bool weighted) const {
+  if constexpr (std::is_integral_v<T>) {
+    (void)center;
+    (void)weighted;
+    return Vector<T>();
+  } else {
+    if (this->getSpace() != 2)
+      raise<ProgramError>("Vector<T> Vertices<T>::meanDirectionVector(...) const", "Space dimension is not 2");
+    // Axial data: doubling each angle makes opposite vectors agree.
+    T sines = T(0);
+    T cosines = T(0);
+    T weights = T(0);
+    const int n = getNumVertices();
+    for (int k = 0; k < n; ++k) {
+      const Vector<T>& p = vertex(k);
+      // A centre of another size meets the subtraction's own size error.
+      if (p.getSize() != center.getSize()) (void)(p - center);
+      const T x = p[0] - center[0];
+      const T y = p[1] - center[1];
+      const T r = std::sqrt(x * x + y * y);
+      const T a = T(2) * std::atan2(y / r, x / r);
+      const T w = weighted ? r : T(1);
+      sines += w * std::sin(a);
+      cosines += w * std::cos(a);
+      weights += w;
+    }
+    const T c = cosines / weights;
+    const T s = sines / weights;
+    const T length = std::sqrt(c * c + s * s);
+    const T h = std::atan2(s, c) / T(2);
+    Vector<T> direction(2);
+    direction[0] = length * std::cos(h);
+    direction[1] = length * std::sin(h);
+    return direction;
+  }
+}
+
+template <typename T>
+Vector<T> Vertices<T>::meanDirection(bool weighted) const {
+  return meanDirection(this->cog(), weighted);
 }
 
 template <typename T>

@@ -86,6 +86,30 @@ public:
   void remove(int first, int last);
   void removeOutside(int first, int last);
   void reverse();
+  // Locked: the vertex at position origin (taken modulo the size) comes first.
+  // Zero or below leaves the list as it is.
+  void setOrigin(int origin);
+
+  // Matching and closest points. Results are list positions, ties fall to the
+  // lowest; distances are squared, scores are raw dot products.
+  // The position of the largest (smallest) value of one coordinate; 0 for
+  // fewer than two vertices.
+  int findMax(int coordinate) const;
+  int findMin(int coordinate) const;
+  // The closest pair between the two lists; SizeError when either is empty.
+  void closestPoints(const Vertices& other, int& position, int& otherPosition) const;
+  // For every vertex the position of the nearest vertex of other.
+  Vector<int> closestPointMap(const Vertices& other) const;
+  // The cyclic shift d that pairs vertex (j + d) mod n with other's vertex j
+  // at the largest sum of dot products; SizeError for lists of two sizes.
+  int findMatch(const Vertices& other) const;
+  // Rotates this list by findMatch(other).
+  void match(const Vertices& other);
+  // For a planar list: the mean axis of the vectors from center to the
+  // vertices, scaled by its concentration (0 up to 1); empty for int.
+  Vector<T> meanDirection(const Vector<T>& center, bool weighted) const;
+  // About the centre of gravity; SizeError for a list without vertices.
+  Vector<T> meanDirection(bool weighted) const;
 
 protected:
   // The vertices body as read, before anything is committed.

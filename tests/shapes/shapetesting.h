@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "shapes/curve.h"
 #include "shapes/shape.h"
 #include "shapes/vertexstack.h"
 #include "shapes/vertices.h"
@@ -48,6 +49,37 @@ Vertices<T> numbered(int space, int n) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < space; ++j) list[i][j] = static_cast<T>(i * (j == 0 ? 1 : 10 * j));
   return list;
+}
+
+// A list on its own server holding the given points, whose dimension is the
+// first point's (2 for no point).
+template <typename T>
+Vertices<T> pointsOf(std::initializer_list<std::initializer_list<T>> points) {
+  const int space = points.size() > 0 ? static_cast<int>(points.begin()->size()) : 2;
+  Vertices<T> list(space, static_cast<int>(points.size()), 0, 0);
+  int i = 0;
+  for (const auto& p : points) {
+    EXPECT_EQ(static_cast<int>(p.size()), space);
+    int j = 0;
+    for (T x : p)
+      if (j < space) list[i][j++] = x;
+    ++i;
+  }
+  return list;
+}
+
+// A curve on its own server through the given points.
+template <typename T>
+Curve<T> curveThrough(std::initializer_list<std::initializer_list<T>> points, bool open) {
+  return Curve<T>(pointsOf<T>(points), open);
+}
+
+// The coordinates of every vertex, in list order.
+template <typename T>
+std::vector<std::vector<T>> pointsIn(const Vertices<T>& list) {
+  std::vector<std::vector<T>> out;
+  for (int k = 0; k < list.getNumVertices(); ++k) out.push_back(values(list[k]));
+  return out;
 }
 
 // The smallest concrete shape: no vertices of its own, a settable kind code.
