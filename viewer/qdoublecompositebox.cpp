@@ -1,27 +1,18 @@
 #include "viewer/qdoublecompositebox.h"
 
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include "viewer/qdoubleslider.h"
-#include "viewer/silently.h"
+#include "viewer/compoundinput.h"
 
 QDoubleCompositeBox::QDoubleCompositeBox(const QString& label, const QString& suffix, QWidget* parent)
     : QWidget(parent), slider(nullptr), spinBox(nullptr) {
-  auto* caption = new QLabel(label, this);
-  auto* suffixLabel = new QLabel(suffix, this);
   spinBox = new QDoubleSpinBox(this);
   slider = new QDoubleSlider(this);
   slider->setOrientation(Qt::Horizontal);
   slider->setMinimumWidth(100);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption);
-  layout->addWidget(slider);
-  layout->addWidget(spinBox);
-  layout->addWidget(suffixLabel);
+  layOutCompoundInput(*this, label, slider, spinBox, suffix);
 
   // The order of these connections fixes the order of the box's emissions.
   connect(slider, &QDoubleSlider::valueChanged, spinBox, &QDoubleSpinBox::setValue);

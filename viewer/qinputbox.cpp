@@ -1,16 +1,12 @@
 #include "viewer/qinputbox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 
-#include "viewer/silently.h"
+#include "viewer/compoundinput.h"
 
 QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int maximum, const QString& suffix)
     : QWidget(parent), slider(nullptr), spinBox(nullptr) {
-  auto* caption = new QLabel(label, this);
-  auto* suffixLabel = new QLabel(suffix, this);
   slider = new QSlider(Qt::Horizontal, this);
   slider->setRange(minimum, maximum);
   slider->setPageStep(1);
@@ -21,12 +17,7 @@ QInputBox::QInputBox(const QString& label, QWidget* parent, int minimum, int max
   spinBox->setSingleStep(1);
   spinBox->setValue(0);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption);
-  layout->addWidget(slider);
-  layout->addWidget(spinBox);
-  layout->addWidget(suffixLabel);
+  layOutCompoundInput(*this, label, slider, spinBox, suffix);
 
   // The other child follows (with its signals blocked) before the box
   // announces the change, so a receiver that reads getValue() sees the new
