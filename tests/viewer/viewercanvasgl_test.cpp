@@ -92,6 +92,23 @@ TEST_F(Scene, PainterListOperations) {
   EXPECT_EQ(framing.count(), 0) << "list operations do not reframe";
 }
 
+TEST_F(Scene, ReframingErrorsAreReportedNotThrown) {
+  FakePainter painter("p", drawLog);
+  painter.boxFails = true;
+  canvas->addPainter(painter);
+  std::string report;
+  {
+    CerrCapture capture;
+    EXPECT_NO_THROW(canvas->setBoundingBoxScaling(105));
+    EXPECT_NO_THROW(canvas->initializeGL());
+    report = capture.text();
+  }
+  const std::string one =
+      "Exception raised:\n  What: No box on purpose\n  Where: BoundingBox<float> FakePainter::boundingBox() const\n"
+      "  Calls: [0] BoundingBox<float> FakePainter::boundingBox() const\n";
+  EXPECT_EQ(report, one + one);
+}
+
 TEST_F(Scene, InitializeBeforeAnyContextOnlyReframes) {
   QSignalSpy spy(canvas.get(), &ViewerCanvasGL::boundingBoxChanged);
   ASSERT_EQ(canvas->context(), nullptr);

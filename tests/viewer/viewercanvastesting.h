@@ -26,7 +26,10 @@ class FakePainter : public PainterGL<float> {
 public:
   FakePainter(std::string n, std::vector<DrawRecord>& drawLog, bool opaque = true)
       : name(std::move(n)), log(drawLog), opaque(opaque) {}
-  BoundingBox<float> boundingBox() const override { return box; }
+  BoundingBox<float> boundingBox() const override {
+    if (boxFails) raise<ValueError>("BoundingBox<float> FakePainter::boundingBox() const", "No box on purpose");
+    return box;
+  }
   bool isOpaque() const override { return opaque; }
   void glDraw() const override {
     GLboolean depthWrites = GL_FALSE;
@@ -39,6 +42,7 @@ public:
   std::vector<DrawRecord>& log;
   bool opaque;
   bool fails = false;
+  bool boxFails = false;
   BoundingBox<float> box;
 };
 
