@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,8 +110,12 @@ BENCHMARK(BM_FromCharsReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_ReadTriMesh(benchmark::State& state) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    TriMesh<float> mesh(path);
-    benchmark::DoNotOptimize(mesh.getNumTriangles());
+    auto mesh = std::make_unique<TriMesh<float>>(path);
+    benchmark::DoNotOptimize(mesh->getNumTriangles());
+    // Reading is measured, not the release of the mesh.
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
