@@ -305,7 +305,7 @@ void TriMesh<T>::remove(int v) {
   Vertices<T>::remove(v);
   if (position < stars.size()) stars.erase(stars.begin() + static_cast<std::ptrdiff_t>(position));
   if (vertexColors != nullptr && v < vertexColors->getNumVertices()) vertexColors->remove(v);
-  // The numbers in triangles and stars stay current vertex numbers.
+  // The triangles keep naming current vertex numbers.
   for (int i = 0; i < slotCount; ++i) {
     Slot& s = slot(i);
     if (!s.live()) continue;
