@@ -83,7 +83,7 @@ typename TriMesh<T>::Slot& TriMesh<T>::newSlot(const Vector<int>* t, int a, int 
   if (slotCount == INT32_MAX) throw std::bad_alloc();
   const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
   if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-  Slot& s = slot(slotCount);
+  Slot& s = storage(slotCount);
   // Built before the slot counts: a failure leaves it unused.
   new (s.room) Triangle<T>(*this, a, b, c);
   s.corners[0] = a;
@@ -163,7 +163,7 @@ void TriMesh<T>::assign(const TriMesh& other) {
     const Slot& from = other.slot(i);
     const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
     if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-    Slot& to = slot(slotCount);
+    Slot& to = storage(slotCount);
     // The copy shares the other's server and its server indexes.
     if (from.live()) new (to.room) Triangle<T>(*from.triangle());
     to.corners[0] = from.corners[0];
