@@ -76,6 +76,8 @@ public:
   // Every vertex sharing a live triangle with v, once, ascending.
   std::vector<int> neighbours(int v) const;
   const Vector<T>& getNormal(int v) const { return normals[v]; }
+  // Fewer than the vertices after setSize or append, until recomputed.
+  int getNumNormals() const { return normals.getNumVertices(); }
   // Writes storage shared with every mesh that shares the normals.
   void setNormal(int v, const Vector<T>& n) { normals[v] = n; }
 
