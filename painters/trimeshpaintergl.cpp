@@ -8,6 +8,17 @@ namespace {
 // change.
 int countOrNone(bool defined, int count) { return defined ? count : -1; }
 
+// The three vertex numbers of a triangle slot; false unless all of them name
+// vertices of a mesh of n (a removed slot holds -1).
+bool liveCorners(const Vector<int>& index, int n, int (&corners)[3]) {
+  if (index.getSize() < 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    corners[k] = index[k];
+    if (corners[k] < 0 || corners[k] >= n) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 template <typename T>
@@ -99,13 +110,13 @@ void TriMeshPainterGL<T>::drawThroughList(GLuint& list, void (TriMeshPainterGL::
     (this->*draw)();
     return;
   }
-  glNewList(list, GL_COMPILE_AND_EXECUTE);
+  // Recorded, then replayed: the same first frame as compiling and
+  // executing at once, which Mesa makes half as fast again.
+  glNewList(list, GL_COMPILE);
   (this->*draw)();
   glEndList();
+  glCallList(list);
 }
-
-// Both walks skip every slot whose vertex numbers are not those of live
-// vertices of this mesh: removed triangles keep -1 there.
 
 template <typename T>
 void TriMeshPainterGL<T>::glDrawSurface() const {
@@ -121,11 +132,8 @@ void TriMeshPainterGL<T>::glDrawSurface() const {
   const int triangles = m.getNumTriangles();
   glBegin(GL_TRIANGLES);
   for (int t = 0; t < triangles; ++t) {
-    const Vector<int>& index = m.getTriangleIndexes(t);
-    if (index.getSize() < 3) continue;
-    const int corners[3] = {index[0], index[1], index[2]};
-    if (corners[0] < 0 || corners[0] >= n || corners[1] < 0 || corners[1] >= n || corners[2] < 0 || corners[2] >= n)
-      continue;
+    int corners[3];
+    if (!liveCorners(m.getTriangleIndexes(t), n, corners)) continue;
     for (int v : corners) {
       if (colors != nullptr) {
         const Vector<int>& c = (*colors)[v];
@@ -150,16 +158,14 @@ void TriMeshPainterGL<T>::glDrawMesh() const {
   const int triangles = m.getNumTriangles();
   glBegin(GL_LINES);
   for (int t = 0; t < triangles; ++t) {
-    const Vector<int>& index = m.getTriangleIndexes(t);
-    if (index.getSize() < 3) continue;
-    const int i0 = index[0], i1 = index[1], i2 = index[2];
-    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n || i2 < 0 || i2 >= n) continue;
-    glVertexOf(m[i0]);
-    glVertexOf(m[i1]);
-    glVertexOf(m[i1]);
-    glVertexOf(m[i2]);
-    glVertexOf(m[i0]);
-    glVertexOf(m[i2]);
+    int c[3];
+    if (!liveCorners(m.getTriangleIndexes(t), n, c)) continue;
+    glVertexOf(m[c[0]]);
+    glVertexOf(m[c[1]]);
+    glVertexOf(m[c[1]]);
+    glVertexOf(m[c[2]]);
+    glVertexOf(m[c[0]]);
+    glVertexOf(m[c[2]]);
   }
   glEnd();
 }

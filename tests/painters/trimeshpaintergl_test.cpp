@@ -90,10 +90,13 @@ TEST_F(TriMeshPainterGLTest, ListsAreCompiledOnceAndRebuiltAfterEachChange) {
     {
       GLRecorder recorder;
       painter.glDraw();
-      EXPECT_EQ(count(recorder, "glNewList"), 1);
-      EXPECT_EQ(count(recorder, "glCallList"), 0);
       list = mode == DisplaySurface ? painter.getSurfaceList() : painter.getEdgeMeshList();
       EXPECT_TRUE(gltesting::isList(list));
+      // Recorded, then replayed at once.
+      const std::vector<GLCall> calls = recorder.only({"glNewList", "glCallList"});
+      ASSERT_EQ(calls.size(), 2u);
+      EXPECT_EQ(calls[0].args, (std::vector<double>{double(list), double(GL_COMPILE)}));
+      EXPECT_EQ(calls[1].args, (std::vector<double>{double(list)}));
       EXPECT_FALSE(painter.needsRebuild());
     }
     {
