@@ -1,7 +1,5 @@
 #include "painters/trimeshpaintergl.h"
 
-#include "support/arithmetic.h"
-
 namespace {
 
 // The undefined count reads as -1, so that defining it as 0 counts as a
@@ -43,7 +41,7 @@ TriMeshPainterGL<T>::~TriMeshPainterGL() {
 
 template <typename T>
 bool TriMeshPainterGL<T>::isOpaque() const {
-  return !this->attributes.useTransparency() || this->attributes.getTransparency() == 255.0f;
+  return this->fullyOpaque();
 }
 
 template <typename T>
@@ -126,9 +124,7 @@ void TriMeshPainterGL<T>::glDrawSurface() const {
   const TriMesh<int>* colors = m.getVertexColors();
   // A colour mesh shorter than the mesh is not read at all.
   if (colors != nullptr && colors->getNumVertices() < n) colors = nullptr;
-  const ShapePainterAttributesGL& a = this->attributes;
-  // NaN counts as 0 and values beyond int saturate before the low byte.
-  const GLubyte alpha = a.useTransparency() ? colorByte(floatToInt(a.getTransparency())) : GLubyte(255);
+  const GLubyte alpha = this->alphaByte();
   const int triangles = m.getNumTriangles();
   glBegin(GL_TRIANGLES);
   for (int t = 0; t < triangles; ++t) {
