@@ -1,5 +1,7 @@
 #include "painters/trimeshpaintergl.h"
 
+#include "shapes/trimeshsmoothing.h"
+
 namespace {
 
 // The undefined count reads as -1, so that defining it as 0 counts as a
@@ -66,6 +68,10 @@ void TriMeshPainterGL<T>::setAttributes(const ShapePainterAttributesGL& a) {
   // see the change.
   TriMesh<T>& target = const_cast<TriMesh<T>&>(mesh());
   if (newV != oldV) {
+    // Cumulative: newV further passes on the positions as they are now.
+    TriMeshSmoothing<T> smoothing;
+    smoothing.setNumIterations(newV);
+    smoothing.smooth(target);
     target.smoothNormals(newN);
   } else if (newN != oldN) {
     target.smoothNormals(newN);

@@ -5,9 +5,13 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "shapes/trimeshsmoothing.h"
+#include "support/sizeerror.h"
 #include "support/typeerror.h"
 #include "tests/gltesting.h"
 #include "tests/painters/fakecontextguard.h"
@@ -288,25 +292,67 @@ TEST_F(TriMeshPainterGLTest, DrawsOnlyWhatTheMeshHas) {
   }
 }
 
-TEST_F(TriMeshPainterGLTest, SmoothingNormalsLeavesPositionsAlone) {
+// Each attribute change against the same smoothing run on a twin mesh:
+// vertex passes accumulate and always recompute the normals; a change of the
+// normals count alone leaves the positions.
+TEST_F(TriMeshPainterGLTest, SmoothingFollowsTheChangedCounts) {
   TriMesh<float> mesh(3, 5, 0, 0);
   buildPyramid(mesh);
-  TriMesh<float> reference(3, 5, 0, 0);
-  buildPyramid(reference);
+  TriMesh<float> twin(3, 5, 0, 0);
+  buildPyramid(twin);
   TriMeshPainterGL<float> painter;
   painter.setShape(mesh);
-  for (int n : {2, 0, -1}) {
-    SCOPED_TRACE(n);
+  struct Step {
+    std::optional<int> vertices, normals;
+    int passes;         // vertex passes the twin takes, or -1 for none
+    int normalsPasses;  // the twin's normal passes, or -2 for no recomputation
+  };
+  const Step steps[] = {
+      {2, std::nullopt, 2, -1},  // undefined to 2: two passes, normals with -1
+      {2, 3, -1, 3},             // the normals count alone
+      {0, 3, 0, 3},              // 2 to 0: positions stay smoothed
+      {0, 3, -1, -2},            // nothing changed: nothing recomputed
+      {1, std::nullopt, 1, -1},  // one more pass on top of the two
+  };
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    const Step& s = steps[k];
     ShapePainterAttributesGL a(painter.getAttributes());
-    a.setNormalsSmoothing(n);
-    painter.setAttributes(a);
-    reference.smoothNormals(n);
+    ShapePainterAttributesGL next;
+    next.clear();
+    next.setDisplayMode(a.getDisplayMode());
+    if (s.vertices) next.setVerticesSmoothing(*s.vertices);
+    if (s.normals) next.setNormalsSmoothing(*s.normals);
+    // A normal the painter must recompute if it smooths anything.
+    mesh.setNormal(0, Vector<float>(std::vector<float>{7, 7, 7}));
+    twin.setNormal(0, Vector<float>(std::vector<float>{7, 7, 7}));
+    painter.setAttributes(next);
+    EXPECT_TRUE(painter.needsRebuild());
+    if (s.passes >= 0) {
+      TriMeshSmoothing<float> smoothing;
+      smoothing.setNumIterations(s.passes);
+      smoothing.smooth(twin);
+    }
+    if (s.normalsPasses != -2) twin.smoothNormals(s.normalsPasses);
     for (int v = 0; v < 5; ++v)
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(mesh[v][k], reference[v][k]);
-        EXPECT_EQ(mesh.getNormal(v)[k], reference.getNormal(v)[k]);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(mesh[v][c], twin[v][c]) << v;
+        EXPECT_EQ(mesh.getNormal(v)[c], twin.getNormal(v)[c]) << v;
       }
   }
+  // The positions did move.
+  EXPECT_NE(mesh[4][2], 50.0f);
+}
+
+TEST(TriMeshPainterGL, SmoothingErrorsPassThroughWithTheSetInstalled) {
+  TriMesh<float> empty(3, 0, 0, 0);
+  TriMeshPainterGL<float> painter;
+  painter.setShape(empty);
+  ShapePainterAttributesGL a(painter.getAttributes());
+  a.setVerticesSmoothing(1);
+  EXPECT_THROW(painter.setAttributes(a), SizeError);
+  EXPECT_EQ(painter.getAttributes().getVerticesSmoothing(), 1);
+  EXPECT_TRUE(painter.needsRebuild());
 }
 
 TEST_F(TriMeshPainterGLTest, DestructionDeletesBothListsInsideTheGuard) {
