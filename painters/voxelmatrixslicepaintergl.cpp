@@ -22,6 +22,10 @@ void VoxelMatrixSlicePainterGL<T, V>::setContextGuard(GLContextGuard* g) {
 template <typename T, typename V>
 void VoxelMatrixSlicePainterGL<T, V>::setVoxelMatrix(const VoxelMatrix<V>& matrix) {
   GLContextScope scope(guard);
+  // The previous volume's slice goes with it, also when the new volume has
+  // no slice to show.
+  imagePainter.glClear();
+  sliceImage.reset();
   voxelMatrix = &matrix;
   imagePainter.setPixelCalibration(matrix.getVoxelCalibration().pixelCalibration());
   currentSlice = -1;

@@ -136,6 +136,14 @@ TEST_F(VoxelMatrixSlicePainterGLTest, TextureChangesOnlyWithTheSlice) {
   EXPECT_EQ(painter.getImagePainter().getImage().getWidth(), 6);
   EXPECT_EQ(painter.getImagePainter().getImage().getPixels()[3][5], 8);
   EXPECT_EQ(corners(painter)[2], (Corner{4, 12, 0}));
+
+  // A volume without slices shows nothing, not the last volume's slice.
+  const VoxelMatrix<float> flat = volume(4, 6, 0);
+  const GLuint shown = painter.getImagePainter().getTexture();
+  painter.setVoxelMatrix(flat);
+  EXPECT_EQ(painter.getCurrentSlice(), -1);
+  EXPECT_FALSE(painter.getImagePainter().hasImage());
+  EXPECT_FALSE(gltesting::isTexture(shown));
 }
 
 TEST_F(VoxelMatrixSlicePainterGLTest, WithoutVolumeNothingHappens) {
