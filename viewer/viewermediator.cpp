@@ -150,7 +150,7 @@ void ViewerMediator::initialize() {
   connect(spinningMotion, &ViewerMotion::rotationChanged, p, panelRotation);
   connect(randomMotion, &ViewerMotion::rotationChanged, spinningMotion, motionRotation);
   connect(spinningMotion, &ViewerMotion::rotationChanged, randomMotion, motionRotation);
-  connect(animation, &ViewerAnimation::currentIndexChanged, c, [c] { c->repaint(); });
+  connect(animation, &ViewerAnimation::currentIndexChanged, c, QOverload<>::of(&QWidget::repaint));
   connect(croppedSnapshotAction, &QAction::triggered, c, &ViewerCanvasGL::croppedSnapshot);
   if (scaleBarPanel != nullptr) {
     connect(c, &ViewerCanvasGL::boundingBoxChanged, scaleBarPanel, &ViewerScaleBarPanel::setBoundingBox);
@@ -248,28 +248,26 @@ void ViewerMediator::setMotionTimeout(int t) {
   QSettings().setValue(motionTimeoutKey, t);
 }
 
+std::optional<int> ViewerMediator::askMotionValue(const QString& label, int value, int minimum, int maximum) const {
+  IntRequest request;
+  request.label = label;
+  request.value = value;
+  request.minimum = minimum;
+  request.maximum = maximum;
+  request.step = 1;
+  return UiServices::current().getInt(parentWidget(), request);
+}
+
 void ViewerMediator::runRandomMotionAngleDialog() {
   atGuiBoundary([this] {
-    IntRequest request;
-    request.label = "Enter motion angle (in degrees):";
-    request.value = getRandomMotionAngle();
-    request.minimum = -180;
-    request.maximum = 180;
-    request.step = 1;
-    if (const std::optional<int> value = UiServices::current().getInt(parentWidget(), request))
+    if (const auto value = askMotionValue("Enter motion angle (in degrees):", getRandomMotionAngle(), -180, 180))
       setRandomMotionAngle(*value);
   });
 }
 
 void ViewerMediator::runRandomMotionTimeoutDialog() {
   atGuiBoundary([this] {
-    IntRequest request;
-    request.label = "Enter motion interval (msec):";
-    request.value = getMotionTimeout();
-    request.minimum = 0;
-    request.maximum = 10000;
-    request.step = 1;
-    if (const std::optional<int> value = UiServices::current().getInt(parentWidget(), request))
+    if (const auto value = askMotionValue("Enter motion interval (msec):", getMotionTimeout(), 0, 10000))
       setMotionTimeout(*value);
   });
 }

@@ -6,6 +6,8 @@
 #define CORVANE_VIEWER_VIEWERMEDIATOR_H
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 #include "linalg/vremivector.h"
 
@@ -74,6 +76,8 @@ public slots:
 
 protected:
   void createActions();
+  // The integer dialog of the motion settings; empty when cancelled.
+  std::optional<int> askMotionValue(const QString& label, int value, int minimum, int maximum) const;
 
   ViewerCanvasGL* canvas;
   ViewerPosePanel* posePanel;
