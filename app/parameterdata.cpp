@@ -1,5 +1,6 @@
 #include "app/parameterdata.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "linalg/maths.h"
@@ -83,6 +84,6 @@ Vector<int> ParameterData::valueToColor(float x) const {
   else if (x > high || low == high)
     index = 255;
   else
-    index = Maths::fround(((x - low) * 255.0f) / (high - low));
+    index = std::clamp(Maths::fround(((x - low) * 255.0f) / (high - low)), 0, 255);
   return map.getColor(index);
 }

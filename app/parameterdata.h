@@ -36,7 +36,8 @@ public:
 
   // Values below the range take the first entry, values above it (and every
   // value at or above an empty range) the last; a value that is not a number
-  // takes the first. Both bounds must be set.
+  // takes the first, and so does any value against a bound that is not a
+  // number. Both bounds must be set.
   Vector<int> valueToColor(float x) const;
 
 private:

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/guiboundary.h"
@@ -54,10 +55,11 @@ void ParameterPanel::setTracking(bool on) {
 
 int ParameterPanel::stepExponent(float minimum, float maximum) {
   const float range = maximum - minimum;
-  // An empty range has no logarithm; it gets the step of a range of 5.
-  if (!(range > 0.0f)) return -2;
+  // An empty or endless range has no usable logarithm; it gets the step of
+  // a range of 5. Tiny ranges stop at a step the boxes can still show.
+  if (!(range > 0.0f) || !std::isfinite(range)) return -2;
   const double decimalLog = static_cast<double>(std::log(range)) / 2.302585092994046;
-  return static_cast<int>(std::floor(decimalLog - 2.0));
+  return std::max(static_cast<int>(std::floor(decimalLog - 2.0)), -30);
 }
 
 void ParameterPanel::processParameterChange(const QString& name) {

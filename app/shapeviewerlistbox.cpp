@@ -21,7 +21,7 @@ void ShapeViewerListBox::setPainters(const std::vector<ShapeViewerPainterGL*>& p
     if (proxy != nullptr && proxy->hasShape()) text = QString::fromStdString(proxy->getShape().getName());
     if (painter->getNameCounter() > 1) text += QString::asprintf("[%d]", painter->getNameCounter());
     // A shape without a colour of its own gets a neutral swatch.
-    if (proxy != nullptr && proxy->getAttributes().useColor())
+    if (proxy != nullptr && proxy->getAttributes().useColor() && proxy->getAttributes().getColor().getSize() >= 3)
       color = proxy->getAttributes().getColor();
     else
       color = Vector<int>(std::vector<int>{128, 128, 128});
