@@ -38,6 +38,9 @@ TEST(ParameterData, EmptyRangeSplitsAtItsValue) {
   EXPECT_EQ(values(p.valueToColor(7)), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(values(p.valueToColor(2.9f)), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(values(p.valueToColor(std::numeric_limits<float>::quiet_NaN())), (std::vector<int>{0, 0, 0}));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const ParameterData& q : {ranged(nan, 10), ranged(0, nan)})
+    EXPECT_EQ(values(q.valueToColor(5)), (std::vector<int>{0, 0, 0}));
 }
 
 TEST(ParameterData, ColormapsByName) {

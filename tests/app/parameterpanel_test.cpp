@@ -149,6 +149,6 @@ TEST(ParameterPanelStep, RuleOfTheDecimalLogarithm) {
   const struct {
     float low, high;
     int p;
-  } cases[] = {{0, 5, -2}, {0, 100, 0}, {0, 2500, 1}, {0, 0.01f, -5}, {-1, 1, -2}, {3, 3, -2}};
+  } cases[] = {{0, 5, -2}, {0, 100, 0}, {0, 2500, 1}, {0, 0.01f, -5}, {-1, 1, -2}, {3, 3, -2}, {5, 3, -2}, {0, 1e-30f, -30}, {-3e38f, 3e38f, -2}};
   for (const auto& c : cases) EXPECT_EQ(ParameterPanel::stepExponent(c.low, c.high), c.p) << c.high;
 }
