@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -15,9 +16,17 @@
 #include "shapes/concreteedgeiterator.h"
 #include "shapes/constvertexiterator.h"
 #include "shapes/concretevertexiterator.h"
+#include "shapes/curve.h"
+#include "shapes/curvestack.h"
+#include "shapes/quadmesh.h"
 #include "shapes/shapeset.h"
+#include "shapes/shapetextreader.h"
+#include "shapes/trimesh.h"
 #include "shapes/vertexiterator.h"
+#include "shapes/vertexstack.h"
+#include "shapes/vertices.h"
 #include "support/arithmetic.h"
+#include "support/fileformaterror.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/filewriter.h"
@@ -49,6 +58,19 @@ std::string fileExtension(ShapeType type) {
     default:
       return "";
   }
+}
+
+// Opens a shape file as text in the classic locale; a missing file or a
+// directory raises FileReadError with the path.
+void openShapeFile(std::ifstream& in, const std::string& path, const char* where) {
+  const char* what = "Cannot open file for reading";
+  in.imbue(std::locale::classic());
+  in.open(path);
+  if (!in.is_open()) raiseFile<FileReadError>(where, what, path);
+  // A directory opens like a file and fails at the first read.
+  in.peek();
+  if (in.bad()) raiseFile<FileReadError>(where, what, path);
+  in.clear();
 }
 
 }  // namespace
@@ -157,22 +179,62 @@ bool Shape<T>::hasExtensions() const {
 
 template <typename T>
 void Shape<T>::load(const std::string& path) {
-  const char* where = "Shape<T>::load(const string&)";
-  const char* what = "Cannot open file for reading";
   std::ifstream in;
-  in.imbue(std::locale::classic());
-  in.open(path);
-  if (!in.is_open()) raiseFile<FileReadError>(where, what, path);
-  // A directory opens like a file and fails at the first read.
-  in.peek();
-  if (in.bad()) raiseFile<FileReadError>(where, what, path);
-  in.clear();
+  openShapeFile(in, path, "Shape<T>::load(const string&)");
   try {
     read(in);
   } catch (FileError& error) {
     error.setFilename(path);
     throw;
   }
+}
+
+template <typename T>
+Shape<T>* Shape<T>::loadFile(const std::string& path) {
+  const char* where = "Shape<T>* Shape<T>::loadFile(const string&)";
+  int code = 0;
+  {
+    std::ifstream in;
+    openShapeFile(in, path, where);
+    ShapeTextReader reader(in, where);
+    switch (reader.probeItem(code)) {
+      case ShapeTextReader::Probe::Ok:
+        break;
+      case ShapeTextReader::Probe::Malformed:
+        raiseFile<FileFormatError>(where, "Invalid shape description format", path);
+      case ShapeTextReader::Probe::OutOfRange:
+        raiseFile<FileFormatError>(where, "Unknown shape type", path);
+    }
+  }
+  // The kind's constructor opens the path again and reads it whole.
+  std::unique_ptr<Shape> shape;
+  switch (code) {
+    case 0:
+    case 1:
+      shape = std::make_unique<Curve<T>>(path);
+      break;
+    case 2:
+    case 3:
+      shape = std::make_unique<CurveStack<T>>(path);
+      break;
+    case 4:
+    case 5:
+      shape = std::make_unique<QuadMesh<T>>(path);
+      break;
+    case 6:
+      shape = std::make_unique<Vertices<T>>(path);
+      break;
+    case 7:
+      shape = std::make_unique<VertexStack<T>>(path);
+      break;
+    case 8:
+      shape = std::make_unique<TriMesh<T>>(path);
+      break;
+    default:
+      raiseFile<FileFormatError>(where, "Unknown shape type", path);
+  }
+  shape->setName(FileInfo::baseName(path));
+  return shape.release();
 }
 
 template <typename T>
