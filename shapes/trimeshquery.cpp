@@ -91,12 +91,14 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
   std::vector<const Triangle<T>*> list(static_cast<std::size_t>(n), nullptr);
   BoundingBox<T> box = mesh.boundingBox();
   Vector<T> lowX(n), lowY(n), lowZ(n), e00(n), e01(n), e11(n), det(n);
-  Matrix<T> normals(n, 3, true), first(n, 3, true), second(n, 3, true), upper(n, 3, true);
+  Matrix<T> normals(n, 3, true);
+  const std::size_t packed = 3 * static_cast<std::size_t>(n);
+  std::vector<T> first(packed), second(packed), upper(packed);
   for (int i = 0; i < n; ++i) {
     T* normal = normals[i].data();
-    T* e = first[i].data();
-    T* f = second[i].data();
-    T* high = upper[i].data();
+    T* e = &first[3 * static_cast<std::size_t>(i)];
+    T* f = &second[3 * static_cast<std::size_t>(i)];
+    T* high = &upper[3 * static_cast<std::size_t>(i)];
     const Triangle<T>* t = mesh.triangle(i);
     if (t == nullptr) {
       for (T* row : {normal, e, f, high}) std::fill(row, row + 3, T(0));
@@ -150,12 +152,30 @@ const TriMesh<T>& TriMeshQuery<T>::getTriMesh() const {
 }
 
 template <typename T>
+Vector<T> TriMeshQuery<T>::view(const std::vector<T>& table, int i) {
+  // Read only: every user takes it as a const vector.
+  return Vector<T>(3, const_cast<T*>(&table[3 * static_cast<std::size_t>(i)]));
+}
+
+template <typename T>
+Vector<T> TriMeshQuery<T>::getEdge0(int i) const {
+  const Vector<T> shallow = view(edge0, i);
+  return Vector<T>(shallow);
+}
+
+template <typename T>
+Vector<T> TriMeshQuery<T>::getEdge1(int i) const {
+  const Vector<T> shallow = view(edge1, i);
+  return Vector<T>(shallow);
+}
+
+template <typename T>
 BoundingBox<T> TriMeshQuery<T>::getTriangleBox(int i) const {
   Vector<T> low(3);
   low[0] = minX[i];
   low[1] = minY[i];
   low[2] = minZ[i];
-  return BoundingBox<T>(low, boxUpper[i]);
+  return BoundingBox<T>(low, view(boxUpper, i));
 }
 
 // Ray picking.
@@ -281,7 +301,7 @@ T TriMeshQuery<T>::triangleClosestPoint(int i, const Vector<T>& point, Vector<T>
   if (i < 0 || i >= getNumTriangles() || triangles[static_cast<std::size_t>(i)] == nullptr)
     raise<UsageError>("T TriMeshQuery<T>::triangleClosestPoint(int, const Vector<T>&, Vector<T>&) const",
                       "No triangle in this slot");
-  return triangles[static_cast<std::size_t>(i)]->closestPoint(point, edge0[i], edge1[i], edge00[i], edge01[i],
+  return triangles[static_cast<std::size_t>(i)]->closestPoint(point, view(edge0, i), view(edge1, i), edge00[i], edge01[i],
                                                               edge11[i], edgeDeterminant[i], closest);
 }
 
@@ -397,7 +417,7 @@ bool TriMeshQuery<T>::contains(const TriMesh<T>& mesh, const Vector<T>& point) c
       lower[1] = minY[i];
       lower[2] = minZ[i];
       box.setVertex1(lower);
-      box.setVertex2(boxUpper[i]);
+      box.setVertex2(view(boxUpper, i));
       if (!box.intersectsLeftRay(start, direction, inverse)) continue;
       const Vector<T>& normal = triangleNormals[i];
       if (t->contains(point, normal)) return true;
