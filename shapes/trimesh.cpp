@@ -550,6 +550,7 @@ void TriMesh<T>::write(std::ostream& out) const {
   writer.writeItem(withNormals ? 1 : 0);
   if (withNormals)
     for (int v = 0; v < n; ++v) writer.writeVertex(normals[v]);
+  writer.finish();
 }
 
 template <typename T>
@@ -567,6 +568,7 @@ void TriMesh<T>::export2AsciiSTL(std::ostream& out) const {
     writer.writeLine("  endfacet");
   }
   writer.writeLine("endsolid " + this->getName());
+  writer.finish();
 }
 
 // Measures.
