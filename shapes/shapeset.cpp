@@ -1,8 +1,11 @@
 #include "shapes/shapeset.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "support/arithmetic.h"
+#include "support/raise.h"
+#include "support/usageerror.h"
 
 template <typename T>
 ShapeSet<T>::ShapeSet() : name(), shapes(), referenceFlags() {}
@@ -77,6 +80,62 @@ ShapeSet<T> ShapeSet<T>::referenceShapeSet() const {
   for (std::size_t i = 0; i < shapes.size(); ++i)
     if (referenceFlags[i]) result.addShape(shapes[i], true);
   return result;
+}
+
+template <typename T>
+ShapeSet<T>* ShapeSet<T>::clone() const {
+  std::vector<std::unique_ptr<Shape<T>>> copies(shapes.size());
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i] == nullptr) continue;
+    copies[i].reset(shapes[i]->clone());
+    // A shape copy comes without a name.
+    copies[i]->setName(shapes[i]->getName());
+  }
+  auto result = std::make_unique<ShapeSet>();
+  result->name = name;
+  result->referenceFlags = referenceFlags;
+  result->shapes.reserve(shapes.size());
+  for (auto& copy : copies) result->shapes.push_back(copy.get());
+  for (auto& copy : copies) copy.release();
+  return result.release();
+}
+
+template <typename T>
+Shape<T>* ShapeSet<T>::average() const {
+  const char* where = "Shape<T>& ShapeSet<T>::average() const";
+  if (shapes.empty()) return nullptr;
+  for (const Shape<T>* shape : shapes)
+    if (shape == nullptr) raise<UsageError>(where, "Null shape in set");
+  if (!onlyShapeType(shapes.front()->getShapeType()))
+    raise<UsageError>(where, "Shapes in this set are not of the same type");
+  std::unique_ptr<Shape<T>> mean(shapes.front()->clone());
+  // Else the sums below would land in entry 0, which shares the copy's server.
+  mean->detach();
+  for (std::size_t i = 1; i < shapes.size(); ++i) *mean += *shapes[i];
+  *mean /= static_cast<T>(shapes.size());
+  return mean.release();
+}
+
+namespace {
+
+// Names end up as path pieces: none may climb out of or into a directory.
+bool usableInFileName(const std::string& name) {
+  return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+template <typename T>
+void ShapeSet<T>::save(const std::string& directory, bool overwrite) const {
+  const char* where = "void ShapeSet<T>::save(const string&,bool) const";
+  if (directory.empty()) raise<UsageError>(where, "Empty directory name");
+  if (!usableInFileName(name)) raise<UsageError>(where, "Name not usable in a file name: " + name);
+  for (const Shape<T>* shape : shapes)
+    if (shape != nullptr && !usableInFileName(shape->getName()))
+      raise<UsageError>(where, "Name not usable in a file name: " + shape->getName());
+  const std::string separator = directory.back() == '/' ? "" : "/";
+  for (const Shape<T>* shape : shapes)
+    if (shape != nullptr) shape->save(directory + separator + name + "-" + shape->getName(), overwrite);
 }
 
 template class ShapeSet<int>;
