@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "linalg/sortorder.h"
 #include "shapes/vertexiterator.h"
@@ -95,19 +96,29 @@ void KDTree<T>::initRows(Rows& rows) {
 }
 
 template <typename T>
-int KDTree<T>::maxExtensionAxis(int first, int last, const Rows& rows) const {
-  Vector<T> low(dim);
-  Vector<T> high(dim);
-  for (int a = 0; a < dim; ++a) low[a] = high[a] = rows.at(first, a);
+int KDTree<T>::maxExtensionAxis(int first, int last, Rows& rows) const {
+  std::vector<T>& low = rows.low;
+  std::vector<T>& high = rows.high;
+  low.resize(static_cast<std::size_t>(dim));
+  high.resize(static_cast<std::size_t>(dim));
+  for (int a = 0; a < dim; ++a) low[static_cast<std::size_t>(a)] = high[static_cast<std::size_t>(a)] = rows.at(first, a);
   for (int r = first + 1; r <= last; ++r)
     for (int a = 0; a < dim; ++a) {
       const T x = rows.at(r, a);
-      if (x < low[a]) low[a] = x;
-      if (x > high[a]) high[a] = x;
+      if (x < low[static_cast<std::size_t>(a)]) low[static_cast<std::size_t>(a)] = x;
+      if (x > high[static_cast<std::size_t>(a)]) high[static_cast<std::size_t>(a)] = x;
     }
-  Vector<T> extent(dim);
-  for (int a = 0; a < dim; ++a) extent[a] = wrapSub(high[a], low[a]);
-  return extent.maxPos();
+  // The first largest extent, as the vector's maxPos picks it.
+  int best = 0;
+  T bestExtent = wrapSub(high[0], low[0]);
+  for (int a = 1; a < dim; ++a) {
+    const T extent = wrapSub(high[static_cast<std::size_t>(a)], low[static_cast<std::size_t>(a)]);
+    if (bestExtent < extent) {
+      best = a;
+      bestExtent = extent;
+    }
+  }
+  return best;
 }
 
 template <typename T>
@@ -115,11 +126,20 @@ void KDTree<T>::rbuild(int node, int first, int last, Rows& rows) {
   const int axis = dim > 0 ? maxExtensionAxis(first, last, rows) : 0;
   const std::size_t d = static_cast<std::size_t>(dim);
   const std::size_t a = static_cast<std::size_t>(axis);
-  if (dim > 0)
-    std::sort(rows.order.begin() + first, rows.order.begin() + last + 1, [&rows, d, a](int x, int y) {
-      return sortsBefore(rows.coordinates[static_cast<std::size_t>(x) * d + a],
-                         rows.coordinates[static_cast<std::size_t>(y) * d + a]);
-    });
+  if (dim > 0) {
+    // Keys copied beside their rows: the sort then reads one block instead of
+    // jumping through the coordinates. Same comparisons on the same sequence,
+    // so the same order as sorting the rows themselves.
+    std::vector<std::pair<T, int>>& keyed = rows.keyed;
+    keyed.clear();
+    for (int r = first; r <= last; ++r) {
+      const int row = rows.order[static_cast<std::size_t>(r)];
+      keyed.emplace_back(rows.coordinates[static_cast<std::size_t>(row) * d + a], row);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const std::pair<T, int>& x, const std::pair<T, int>& y) { return sortsBefore(x.first, y.first); });
+    for (int r = first; r <= last; ++r) rows.order[static_cast<std::size_t>(r)] = keyed[static_cast<std::size_t>(r - first)].second;
+  }
   const int mid = first + (last - first + 1) / 2;
   nodeVertices[node] = rows.serverIndex(mid);
   nodeAxes[node] = axis;

@@ -6,6 +6,7 @@
 #ifndef CORVANE_SHAPES_KDTREE_H
 #define CORVANE_SHAPES_KDTREE_H
 
+#include <utility>
 #include <vector>
 
 #include "linalg/vremivector.h"
@@ -48,6 +49,10 @@ private:
     std::vector<T> coordinates;
     std::vector<int> serverIndexes;
     std::vector<int> order;
+    // Scratch of the subtree sorts, reused by all of them.
+    std::vector<std::pair<T, int>> keyed;
+    std::vector<T> low;
+    std::vector<T> high;
     T at(int position, int axis) const {
       return coordinates[static_cast<std::size_t>(order[static_cast<std::size_t>(position)]) *
                              static_cast<std::size_t>(dim) +
@@ -59,7 +64,7 @@ private:
   };
 
   void initRows(Rows& rows);
-  int maxExtensionAxis(int first, int last, const Rows& rows) const;
+  int maxExtensionAxis(int first, int last, Rows& rows) const;
   void rbuild(int node, int first, int last, Rows& rows);
   void nearestNeighbour(int& best, T& bestSquaredDistance, int node, const Vector<T>& p) const;
   void kNearestNeighbours(std::vector<int>& indexes, std::vector<T>& squaredDistances, int node,
