@@ -1,5 +1,6 @@
 #include "images/image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,8 @@
 #include "images/deptherror.h"
 #include "images/imagereader.h"
 #include "images/imagewriter.h"
+#include "images/pixelmatrix.h"
+#include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
 
@@ -75,10 +78,6 @@ void Image::init(int width, int height, int depth) {
   if (data && width == getWidth() && height == getHeight() && depth == getDepth()) return;
   destroy();
   if (!isValidDepth(depth)) raise<DepthError>("void Image::init(...)", "Invalid depth value");
-  const std::int64_t line = static_cast<std::int64_t>(width) * (depth / 8);
-  if (width < 0 || height < 0 || line > INT_MAX ||
-      line * height > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-    raise<SizeError>("void Image::init(...)", "Invalid image size");
   header.setWidth(width);
   header.setHeight(height);
   header.setDepth(depth);
@@ -92,6 +91,11 @@ void Image::init(int width, int height, int depth) {
 
 void Image::allocatePixels() {
   const int rows = getHeight();
+  const std::int64_t wide = static_cast<std::int64_t>(getWidth()) * bytesPerPixel();
+  // Every later row offset and byte count is then exact in int and ptrdiff_t.
+  if (getWidth() < 0 || rows < 0 || wide > INT_MAX ||
+      wide * rows > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    raise<SizeError>("void Image::init(...)", "Invalid image size");
   const int line = bytesPerLine();
   // Zero-filled, so that a short or cancelled read never shows stale memory.
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<std::size_t>(dataLength())]());
@@ -136,7 +140,8 @@ BoundingBox<int> Image::boundingBox() const {
 
 int Image::bytesPerPixel() const { return isValidDepth(getDepth()) ? getDepth() / 8 : 0; }
 
-int Image::bytesPerLine() const { return getWidth() * bytesPerPixel(); }
+// Wraps instead of overflowing for a header set by hand; init never lets it.
+int Image::bytesPerLine() const { return wrapMul(getWidth(), bytesPerPixel()); }
 
 std::int64_t Image::dataLength() const { return static_cast<std::int64_t>(getHeight()) * bytesPerLine(); }
 
@@ -199,8 +204,16 @@ void Image::print(const std::string& title, bool hideData) const {
     char cell[32];
     const int depth = getDepth();
     const bool greyPalette = isIndexed() && getColormap()->isGrayscale();
-    if (depth == 16) out << '\n';
-    for (int r = 0; r < getHeight() && isValidDepth(depth); ++r) {
+    if (depth == 16) {
+      out << '\n';
+      PixelMatrix<int> values;
+      values.convertFromImage(*this);
+      for (int r = 0; r < values.getSize1(); ++r) {
+        for (int c = 0; c < values.getSize2(); ++c) out << (c ? " " : "") << values(r, c);
+        out << '\n';
+      }
+    }
+    for (int r = 0; r < getHeight() && depth != 16 && isValidDepth(depth); ++r) {
       const unsigned char* row = pixels[r];
       for (int c = 0; c < getWidth(); ++c) {
         if (depth == 8 && !isIndexed()) {
@@ -210,8 +223,6 @@ void Image::print(const std::string& title, bool hideData) const {
         } else if (depth == 8) {
           const auto rgb = paletteColor(row[c]);
           std::snprintf(cell, sizeof cell, "(%3d.%3d.%3d) ", rgb[0], rgb[1], rgb[2]);
-        } else if (depth == 16) {
-          std::snprintf(cell, sizeof cell, c == 0 ? "%d" : " %d", sample16(row + 2 * c));
         } else if (depth == 24) {
           const unsigned char* p = row + 3 * c;
           std::snprintf(cell, sizeof cell, "(%3d.%3d.%3d) ", p[0], p[1], p[2]);
@@ -396,4 +407,17 @@ Image Image::channel(ImageChannel c) const {
     for (std::int64_t i = 0; i < count; ++i) result.data[i] = paletteColor(data[i])[c];
   }
   return result;
+}
+
+void Image::setChannel(ImageChannel c, const PixelMatrix<unsigned char>& m) {
+  const char* where = "void Image::setChannel(...)";
+  if (m.getSize1() != getHeight() || m.getSize2() != getWidth())
+    raise<SizeError>(where, "This image and pixelMatrix have different sizes");
+  checkChannel(c, where);
+  if (!pixels) return;
+  const int step = bytesPerPixel();
+  // 8- and 16-bit pixels take the value in their first byte, whatever c says.
+  const int offset = getDepth() == 24 || getDepth() == 32 ? c : 0;
+  for (int i = 0; i < getHeight(); ++i)
+    for (int j = 0; j < getWidth(); ++j) pixels[i][static_cast<std::ptrdiff_t>(j) * step + offset] = m(i, j);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <type_traits>
 #include <iostream>
 #include <vector>
 
@@ -50,19 +51,15 @@ std::string withNumber(const char* format, long long value) {
   return text;
 }
 
+// A field of the record, assembled from little-endian bytes on any machine.
 template <typename T>
 T littleEndian(const std::vector<unsigned char>& bytes, std::size_t offset) {
-  unsigned char ordered[sizeof(T)];
-  for (std::size_t i = 0; i < sizeof(T); ++i) ordered[i] = bytes[offset + i];
-  std::uint64_t value = 0;
-  for (std::size_t i = sizeof(T); i-- > 0;) value = (value << 8) | ordered[i];
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8, "4- or 8-byte fields");
+  using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  Bits value = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<Bits>((value << 8) | bytes[offset + i]);
   T result;
-  if constexpr (sizeof(T) == 4) {
-    const auto v32 = static_cast<std::uint32_t>(value);
-    std::memcpy(&result, &v32, sizeof result);
-  } else {
-    std::memcpy(&result, &value, sizeof result);
-  }
+  std::memcpy(&result, &value, sizeof result);
   return result;
 }
 
@@ -272,10 +269,11 @@ void ImageReader::readLSMColormap(ImageHeader& header, TIFF* tif) { readTiffColo
 void ImageReader::readLSMHeader(ImageHeader& header, TIFF* tif) {
   std::uint32_t subFileType = 0, width = 0, height = 0;
   std::uint16_t bits = 1;
+  // An absent NewSubfileType is 0; an absent size (0) fails the record check.
   TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &subFileType);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)) width = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) height = 0;
   const std::vector<unsigned char> record = TiffHandle::lsmInfoRecord(tif);
   if (record.size() >= 4) std::cout << "S32MagicNumber : " << littleEndian<std::uint32_t>(record, 0) << std::endl;
   if (record.size() < kLSMRecordSize || !isLSMMagic(littleEndian<std::uint32_t>(record, 0)))
@@ -325,6 +323,8 @@ int ImageReader::lsmPlaneCount(TIFF* tif) {
     if (!(type & FILETYPE_REDUCEDIMAGE) && count < INT_MAX) ++count;
   } while (TIFFReadDirectory(tif));
   TIFFSetDirectory(tif, 0);
+  // A broken later directory ends the walk; its message belongs to no error.
+  TiffHandle::takeMessage(tif);
   return count;
 }
 
@@ -341,6 +341,7 @@ int ImageReader::lsmPlaneDirectory(TIFF* tif, int plane) {
     }
   } while (TIFFReadDirectory(tif));
   TIFFSetDirectory(tif, 0);
+  TiffHandle::takeMessage(tif);
   return result;
 }
 
@@ -352,8 +353,7 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
   notifyStarted("");
   std::uint32_t width = 0, height = 0;
   std::uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  const bool sized = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
@@ -365,10 +365,9 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
   const std::uint64_t needed = std::uint64_t(line) * (interleaved ? samples : 1);
   const std::uint64_t scanline = TIFFScanlineSize64(tif);
   const int bitsPerPixel = lsm ? bits : bits * samples;
-  if (width != static_cast<std::uint32_t>(image.getWidth()) || height != static_cast<std::uint32_t>(image.getHeight()) ||
-      bitsPerPixel != depth || scanline < needed)
+  if (!sized || width != static_cast<std::uint32_t>(image.getWidth()) ||
+      height != static_cast<std::uint32_t>(image.getHeight()) || bitsPerPixel != depth)
     raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
-  if (scanline > kMaxImageBytes) raiseTiff(tif, kPixelsWhere, "Image too large");
   if (lsm && (sample < 0 || sample >= samples))
     raise<SizeError>("void ImageReader::readLSMPixels(Image&, TIFF*, int)", "Frame index out of range");
   if (depth == 24 || depth == 32) {
@@ -376,6 +375,8 @@ void ImageReader::readPixels(Image& image, TIFF* tif, int sample, bool lsm) {
     if (planar != PLANARCONFIG_CONTIG)
       raiseTiff(tif, kPixelsWhere, withNumber("Cannot read TIFF with planar configuration %lld", planar));
   }
+  if (scanline < needed) raiseTiff(tif, kPixelsWhere, "TIFF directory does not match the image");
+  if (scanline > kMaxImageBytes) raiseTiff(tif, kPixelsWhere, "Image too large");
   if (depth == 8 || depth == 16 || depth == 24 || depth == 32) {
     std::vector<unsigned char> buffer(static_cast<std::size_t>(scanline));
     const auto plane = static_cast<std::uint16_t>(lsm && planar == PLANARCONFIG_SEPARATE ? sample : 0);

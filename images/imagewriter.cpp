@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -14,14 +13,14 @@
 #include "images/imageheader.h"
 #include "images/tiffhandle.h"
 #include "support/filewriteerror.h"
+#include "support/filewriter.h"
 #include "support/raise.h"
 
 namespace {
 
 const char* const kWhere = "void ImageWriter::write(...)";
 
-[[noreturn]] void fail(const std::string& path, std::string what, const std::string& message) {
-  if (!message.empty()) what += ": " + message;
+[[noreturn]] void fail(const std::string& path, const std::string& what) {
   raiseFile<FileWriteError>(kWhere, what, path);
 }
 
@@ -47,25 +46,23 @@ void ImageWriter::write(const Image& image, const std::string& path, bool overwr
   // Nothing a TIFF can hold: refused before any file is made.
   if (!image.getData() || image.getWidth() <= 0 || image.getHeight() <= 0 ||
       (depth != 8 && depth != 16 && depth != 24 && depth != 32))
-    fail(path, "Cannot write file", "");
-  // Read-write: libtiff reads a written directory back to link the next one.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  Descriptor file{::open(path.c_str(), flags, 0666)};
-  if (file.fd < 0) {
-    if (errno == EEXIST && !overwrite) fail(path, "File already exists", "");
-    fail(path, "Cannot open file for writing", std::strerror(errno));
-  }
+    fail(path, "Cannot write file");
+  FileWriteTexts texts;
+  texts.where = kWhere;
+  texts.exists = "File already exists";
+  texts.cannotWrite = "Cannot write file";
+  Descriptor file{openForWriting(path, overwrite, texts, true)};
   // libtiff closes its own copy silently; closing ours reports what the
   // last close of the file reports.
   const int copy = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) fail(path, "Cannot open file for writing", std::strerror(errno));
+  if (copy < 0) fail(path, "Cannot open file for writing");
   TiffHandle tif(copy, path, "w");
-  if (!tif) fail(path, "Cannot open file for writing", tif.takeMessage());
-  if (!writeTIFF(image, tif.get()) || !TIFFFlush(tif.get())) fail(path, "Cannot write file", tif.takeMessage());
+  if (!tif) fail(path, "Cannot open file for writing");
+  if (!writeTIFF(image, tif.get()) || !TIFFFlush(tif.get())) fail(path, "Cannot write file");
   tif.close();
   const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0) fail(path, "Cannot write file", std::strerror(errno));
+  if (::close(fd) != 0) fail(path, "Cannot write file");
 }
 
 bool ImageWriter::writeTIFF(const Image& image, TIFF* tif) {

@@ -53,12 +53,13 @@ void TiffHandle::close() {
   tif = nullptr;
 }
 
-int TiffHandle::onError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+int TiffHandle::onError(TIFF*, void* user, const char*, const char* format, va_list args) {
   auto* handle = static_cast<TiffHandle*>(user);
   if (handle && handle->message.empty()) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    handle->message = (module && *module ? std::string(module) + ": " : std::string()) + text;
+    // The module is most often the file name, which the error carries already.
+    handle->message = text;
   }
   return 1;  // handled: libtiff prints nothing
 }

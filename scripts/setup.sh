@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qtbase5-dev libqt5opengl5-dev libglu1-mesa-dev libgl1-mesa-dri
+  qtbase5-dev libqt5opengl5-dev libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri
   libtiff-dev xvfb xauth ffmpeg
 )
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -15,9 +16,17 @@
 #include "shapes/concreteedgeiterator.h"
 #include "shapes/constvertexiterator.h"
 #include "shapes/concretevertexiterator.h"
+#include "shapes/curve.h"
+#include "shapes/curvestack.h"
+#include "shapes/quadmesh.h"
 #include "shapes/shapeset.h"
+#include "shapes/shapetextreader.h"
+#include "shapes/trimesh.h"
 #include "shapes/vertexiterator.h"
+#include "shapes/vertexstack.h"
+#include "shapes/vertices.h"
 #include "support/arithmetic.h"
+#include "support/fileformaterror.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/filewriter.h"
@@ -51,17 +60,30 @@ std::string fileExtension(ShapeType type) {
   }
 }
 
+// Opens a shape file as text in the classic locale; a missing file or a
+// directory raises FileReadError with the path.
+void openShapeFile(std::ifstream& in, const std::string& path, const char* where) {
+  const char* what = "Cannot open file for reading";
+  in.imbue(std::locale::classic());
+  in.open(path);
+  if (!in.is_open()) raiseFile<FileReadError>(where, what, path);
+  // A directory opens like a file and fails at the first read.
+  in.peek();
+  if (in.bad()) raiseFile<FileReadError>(where, what, path);
+  in.clear();
+}
+
 }  // namespace
 
 template <typename T>
-Shape<T>::Shape() : VertexClient<T>(), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape() : VertexClient<T>(), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::Shape(int space, int size, int capacity, int growth)
-    : VertexClient<T>(space, size, capacity, growth), extensions(new ShapeSet<T>()), name() {}
+    : VertexClient<T>(space, size, capacity, growth), extensions(nullptr), name() {}
 
 template <typename T>
-Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(new ShapeSet<T>()), name() {}
+Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), extensions(nullptr), name() {}
 
 template <typename T>
 Shape<T>::~Shape() {
@@ -137,28 +159,82 @@ std::string Shape<T>::getShapeTypeName() const {
 }
 
 template <typename T>
+ShapeSet<T>* Shape<T>::getExtensions() {
+  if (extensions == nullptr) extensions = new ShapeSet<T>();
+  return extensions;
+}
+
+template <typename T>
+const ShapeSet<T>* Shape<T>::getExtensions() const {
+  if (extensions != nullptr) return extensions;
+  // Read-only callers of a shape without a set see one shared empty set.
+  static const ShapeSet<T> none;
+  return &none;
+}
+
+template <typename T>
 bool Shape<T>::hasExtensions() const {
   return extensions != nullptr && extensions->getNumShapes() > 0;
 }
 
 template <typename T>
 void Shape<T>::load(const std::string& path) {
-  const char* where = "Shape<T>::load(const string&)";
-  const char* what = "Cannot open file for reading";
   std::ifstream in;
-  in.imbue(std::locale::classic());
-  in.open(path);
-  if (!in.is_open()) raiseFile<FileReadError>(where, what, path);
-  // A directory opens like a file and fails at the first read.
-  in.peek();
-  if (in.bad()) raiseFile<FileReadError>(where, what, path);
-  in.clear();
+  openShapeFile(in, path, "Shape<T>::load(const string&)");
   try {
     read(in);
   } catch (FileError& error) {
     error.setFilename(path);
     throw;
   }
+}
+
+template <typename T>
+Shape<T>* Shape<T>::loadFile(const std::string& path) {
+  const char* where = "Shape<T>* Shape<T>::loadFile(const string&)";
+  int code = 0;
+  {
+    std::ifstream in;
+    openShapeFile(in, path, where);
+    ShapeTextReader reader(in, where);
+    switch (reader.probeItem(code)) {
+      case ShapeTextReader::Probe::Ok:
+        break;
+      case ShapeTextReader::Probe::Malformed:
+        raiseFile<FileFormatError>(where, "Invalid shape description format", path);
+      case ShapeTextReader::Probe::OutOfRange:
+        raiseFile<FileFormatError>(where, "Unknown shape type", path);
+    }
+  }
+  // The kind's constructor opens the path again and reads it whole.
+  std::unique_ptr<Shape> shape;
+  switch (code) {
+    case 0:
+    case 1:
+      shape = std::make_unique<Curve<T>>(path);
+      break;
+    case 2:
+    case 3:
+      shape = std::make_unique<CurveStack<T>>(path);
+      break;
+    case 4:
+    case 5:
+      shape = std::make_unique<QuadMesh<T>>(path);
+      break;
+    case 6:
+      shape = std::make_unique<Vertices<T>>(path);
+      break;
+    case 7:
+      shape = std::make_unique<VertexStack<T>>(path);
+      break;
+    case 8:
+      shape = std::make_unique<TriMesh<T>>(path);
+      break;
+    default:
+      raiseFile<FileFormatError>(where, "Unknown shape type", path);
+  }
+  shape->setName(FileInfo::baseName(path));
+  return shape.release();
 }
 
 template <typename T>
@@ -304,7 +380,9 @@ void Shape<T>::operator/=(T x) {
     if (x == T(0)) raise<MathError>("void Shape<T>::operator/=(T)", "Division by zero");
   }
   for (VertexIterator<T> it(*this); it.current() != nullptr; it++) *it.current() /= x;
-  for (int k = 0; k < extensions->getNumShapes(); ++k) {
+  // A shape that never had a set has nothing to pass on.
+  const int count = extensions != nullptr ? extensions->getNumShapes() : 0;
+  for (int k = 0; k < count; ++k) {
     Shape* extension = (*extensions)[k];
     if (extension != nullptr) *extension /= x;
   }

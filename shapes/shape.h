@@ -75,11 +75,17 @@ public:
   const std::string& getName() const { return name; }
   std::string getShapeTypeName() const;
   bool hasExtensions() const;
-  ShapeSet<T>* getExtensions() { return extensions; }
-  const ShapeSet<T>* getExtensions() const { return extensions; }
+  // The set is made on first use: a mesh holds a million triangle shapes,
+  // and almost none of them ever has an extension.
+  ShapeSet<T>* getExtensions();
+  const ShapeSet<T>* getExtensions() const;
 
   // Reads the file into this shape; a failed load leaves it as it was.
   void load(const std::string& path);
+  // The shape factory: a new shape, owned by the caller, of the kind the
+  // file's first header item names, read whole by that kind's reader and
+  // named after the file (no directories, no last extension). Never null.
+  static Shape* loadFile(const std::string& path);
   // Completes the file extension of the kind and writes the whole file; an
   // existing file is replaced only when overwrite is true.
   void save(const std::string& path, const bool overwrite) const;

@@ -101,7 +101,8 @@ void ShapeTextReader::fail(const char* what, int atLine) const {
   raise<FileFormatError>(where, std::string(what) + " (line " + std::to_string(atLine) + ")");
 }
 
-bool ShapeTextReader::readInteger(int& value) {
+bool ShapeTextReader::readInteger(int& value, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   int c = peek();
   bool negative = false;
   if (c == '+' || c == '-') {
@@ -116,7 +117,10 @@ bool ShapeTextReader::readInteger(int& value) {
                                       : std::numeric_limits<int>::max();
   while (isDigit(c)) {
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) return false;
+    if (magnitude > limit) {
+      if (tooLarge != nullptr) *tooLarge = true;
+      return false;
+    }
     skip();
     c = peek();
   }
@@ -133,6 +137,16 @@ ShapeTextReader::Item ShapeTextReader::readItem(const char* what, bool hashOnly)
   Item item{0, currentLine};
   if (!readInteger(item.value)) fail(what, item.line);
   return item;
+}
+
+ShapeTextReader::Probe ShapeTextReader::probeItem(int& value) {
+  skipWhiteSpace();
+  if (peek() != '#') return Probe::Malformed;
+  skip();
+  skipWhiteSpace();
+  bool tooLarge = false;
+  if (readInteger(value, &tooLarge)) return Probe::Ok;
+  return tooLarge ? Probe::OutOfRange : Probe::Malformed;
 }
 
 ShapeTextReader::Header ShapeTextReader::readHeader(const char* negativeCountWhat) {

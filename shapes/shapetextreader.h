@@ -38,6 +38,11 @@ public:
   // [WS] MARK [WS] INTEGER, MARK any non-blank character (only '#' when
   // hashOnly). Refused with `what` when missing, unreadable or beyond int.
   Item readItem(const char* what, bool hashOnly = false);
+  // The shape factory's look at the first header item, [WS] '#' [WS]
+  // INTEGER, which raises nothing: Malformed when the mark or the integer is
+  // missing, OutOfRange when the integer does not fit in int.
+  enum class Probe { Ok, Malformed, OutOfRange };
+  Probe probeItem(int& value);
   // The three header items: "Invalid shape header" for an unreadable item,
   // "Invalid space dimension" for a space outside 0 ... kMaxShapeSpace and
   // `negativeCountWhat` for a negative count.
@@ -59,8 +64,9 @@ private:
   int peek();
   void skip();
   void skipWhiteSpace();
-  // [+-]digits, fitting in int; false without raising when malformed.
-  bool readInteger(int& value);
+  // [+-]digits, fitting in int; false without raising when malformed, and
+  // then *tooLarge tells whether the digits went beyond int.
+  bool readInteger(int& value, bool* tooLarge = nullptr);
   template <typename T>
   bool readReal(T& value);
 

@@ -6,11 +6,12 @@
 #include "support/filewriteerror.h"
 #include "support/raise.h"
 
-ShapeTextWriter::ShapeTextWriter(std::ostream& stream, const std::string& w)
+ShapeTextWriter::ShapeTextWriter(std::ostream& stream, const std::string& w, bool keepWidth)
     : out(stream),
       savedMask(stream.exceptions()),
       savedLocale(stream.getloc()),
       where(w),
+      width(keepWidth ? stream.width(0) : 0),
       imbued(false),
       restored(false) {
   try {
@@ -74,17 +75,40 @@ void ShapeTextWriter::writeEmptyLine() {
 }
 
 template <typename T>
-void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
+void ShapeTextWriter::writeNumbers(const char* label, const T* values, int count, bool padded) {
   try {
-    const int n = vertex.getSize();
-    for (int i = 0; i < n; ++i) {
-      if (i > 0) out << ' ';
+    if (label != nullptr) out << label;
+    for (int i = 0; i < count; ++i) {
+      if (label != nullptr || i > 0) out << ' ';
+      if (padded) out.width(width);
       if constexpr (std::is_same_v<T, float>)
-        out << static_cast<double>(vertex[i]);
+        out << static_cast<double>(values[i]);
       else
-        out << vertex[i];
+        out << values[i];
     }
     out << '\n' << std::flush;
+  } catch (const std::ios_base::failure&) {
+    failed();
+  } catch (const std::bad_cast&) {
+    failed();
+  }
+}
+
+template <typename T>
+void ShapeTextWriter::writeVertex(const Vector<T>& vertex) {
+  writeNumbers<T>(nullptr, vertex.data(), vertex.getSize(), true);
+}
+
+void ShapeTextWriter::writeIndexes(const int* values, int count) { writeNumbers<int>(nullptr, values, count, false); }
+
+template <typename T>
+void ShapeTextWriter::writeLabelled(const char* label, const T* values, int count) {
+  writeNumbers<T>(label, values, count, true);
+}
+
+void ShapeTextWriter::writeLine(const std::string& text) {
+  try {
+    out << text << '\n' << std::flush;
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
@@ -96,3 +120,7 @@ template void ShapeTextWriter::writeVertex<int>(const Vector<int>&);
 template void ShapeTextWriter::writeVertex<float>(const Vector<float>&);
 template void ShapeTextWriter::writeVertex<double>(const Vector<double>&);
 template void ShapeTextWriter::writeVertex<long double>(const Vector<long double>&);
+template void ShapeTextWriter::writeLabelled<int>(const char*, const int*, int);
+template void ShapeTextWriter::writeLabelled<float>(const char*, const float*, int);
+template void ShapeTextWriter::writeLabelled<double>(const char*, const double*, int);
+template void ShapeTextWriter::writeLabelled<long double>(const char*, const long double*, int);

@@ -18,7 +18,9 @@
 
 class ShapeTextWriter {
 public:
-  ShapeTextWriter(std::ostream& out, const std::string& where);
+  // With keepWidth the field width set on the stream on entry is taken over
+  // and applied to every coordinate rather than used up by the first item.
+  ShapeTextWriter(std::ostream& out, const std::string& where, bool keepWidth = false);
   ShapeTextWriter(const ShapeTextWriter&) = delete;
   ShapeTextWriter& operator=(const ShapeTextWriter&) = delete;
   ~ShapeTextWriter();
@@ -30,8 +32,18 @@ public:
   // The coordinates separated by one blank, then "\n", flushed.
   template <typename T>
   void writeVertex(const Vector<T>& vertex);
+  // Whole numbers separated by one blank, never padded, then "\n".
+  void writeIndexes(const int* values, int count);
+  // A line of text of another format, then "\n".
+  void writeLine(const std::string& text);
+  // label, then each value preceded by one blank, then "\n".
+  template <typename T>
+  void writeLabelled(const char* label, const T* values, int count);
 
 private:
+  // label null: numbers separated by blanks; otherwise each follows one.
+  template <typename T>
+  void writeNumbers(const char* label, const T* values, int count, bool padded);
   [[noreturn]] void failed();
   void restore();
 
@@ -39,6 +51,7 @@ private:
   std::ios_base::iostate savedMask;
   std::locale savedLocale;
   std::string where;
+  std::streamsize width;
   bool imbued;
   bool restored;
 };

@@ -9,13 +9,19 @@
 #include "support/filewriteerror.h"
 #include "support/raise.h"
 
-FileWriter::FileWriter(const std::string& path_, bool overwrite, FileWriteTexts texts_)
-    : path(path_), texts(std::move(texts_)), fd(-1) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
+int openForWriting(const std::string& path, bool overwrite, const FileWriteTexts& texts, bool readBack) {
+  const int flags = (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
+  int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail(!overwrite && errno == EEXIST ? texts.exists : texts.cannotOpen);
+  if (fd < 0) raiseFile<FileWriteError>(texts.where, !overwrite && errno == EEXIST ? texts.exists : texts.cannotOpen, path);
+  return fd;
+}
+
+FileWriter::FileWriter(const std::string& path_, bool overwrite, FileWriteTexts texts_)
+    : path(path_), texts(std::move(texts_)), fd(-1) {
+  fd = openForWriting(path, overwrite, texts);
 }
 
 FileWriter::~FileWriter() {

@@ -20,6 +20,14 @@ struct FileWriteTexts {
   std::string cannotWrite = "Error while writing";  // a write or the close failed
 };
 
+// The open step on its own, for writers that hand the file to a library
+// which writes it in its own way: the descriptor of path, created
+// exclusively (or truncated when overwrite) and closed on exec; the caller
+// closes it. readBack opens it read-write, for libraries that read back what
+// they wrote (libtiff links each TIFF directory to the previous one).
+// Raises the texts' exists or cannotOpen error.
+int openForWriting(const std::string& path, bool overwrite, const FileWriteTexts& texts, bool readBack = false);
+
 class FileWriter {
 public:
   // The open step: creates path exclusively, or truncates it when overwrite.

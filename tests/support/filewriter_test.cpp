@@ -112,3 +112,21 @@ TEST(FileWriter, AnAbandonedWriterReleasesItsFile) {
 }
 
 }  // namespace
+
+TEST(FileWriter, TheOpenStepAloneCanReadBackWhatItWrote) {
+  TempDir dir;
+  const std::string path = dir.file("old", "old bytes");
+  FileWriteTexts texts;
+  texts.where = "w";
+  expectError<FileWriteError>([&] { openForWriting(path, false, texts, true); }, "w", "File exists", path);
+  const int fd = openForWriting(path, true, texts, true);
+  ASSERT_EQ(::write(fd, "abc", 3), 3);
+  char back[4] = {};
+  EXPECT_EQ(::pread(fd, back, 3, 0), 3);
+  EXPECT_STREQ(back, "abc");
+  EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(::close(fd), 0);
+  const int writeOnly = openForWriting(path, true, texts);
+  EXPECT_LT(::pread(writeOnly, back, 1, 0), 0);
+  ::close(writeOnly);
+}

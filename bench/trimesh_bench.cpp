@@ -1,0 +1,190 @@
+// Loading, normals and memory of large triangle meshes: the viewer opens
+// scans of about a million triangles through TriMesh<float>. Each figure has
+// its reference in this program: the bare from_chars pass over the same
+// file's numbers for reading, the 100,000-triangle mesh for the growth of
+// the normals and stars, and the coordinates' own size for memory.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shapes/trimesh.h"
+
+namespace {
+
+// A closed latitude-longitude sphere of 2 s (r - 1) triangles: (s, r) =
+// (1000, 501) gives 1,000,000 and (250, 201) gives 100,000.
+TriMesh<float> sphere(int s, int r) {
+  const int n = 2 + s * (r - 1);
+  TriMesh<float> mesh(3, n, 0, 0);
+  const double pi = 3.141592653589793;
+  mesh[0] = Vector<float>(std::vector<float>{0, 0, 1});
+  mesh[n - 1] = Vector<float>(std::vector<float>{0, 0, -1});
+  for (int ring = 1; ring < r; ++ring) {
+    const double theta = pi * ring / r;
+    for (int k = 0; k < s; ++k) {
+      const double phi = 2 * pi * k / s;
+      Vector<float>& v = mesh[1 + (ring - 1) * s + k];
+      v[0] = static_cast<float>(std::sin(theta) * std::cos(phi));
+      v[1] = static_cast<float>(std::sin(theta) * std::sin(phi));
+      v[2] = static_cast<float>(std::cos(theta));
+    }
+  }
+  auto at = [s](int ring, int k) { return 1 + (ring - 1) * s + (k % s); };
+  for (int k = 0; k < s; ++k) mesh.addTriangle(0, at(1, k), at(1, k + 1));
+  for (int ring = 1; ring < r - 1; ++ring)
+    for (int k = 0; k < s; ++k) {
+      mesh.addTriangle(at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
+      mesh.addTriangle(at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
+    }
+  for (int k = 0; k < s; ++k) mesh.addTriangle(n - 1, at(r - 1, k + 1), at(r - 1, k));
+  return mesh;
+}
+
+int rings(int triangles) { return triangles == 1000000 ? 501 : 201; }
+int segments(int triangles) { return triangles == 1000000 ? 1000 : 250; }
+
+// The ".tm" file of the sphere with its normals, written once per size.
+const std::string& sphereFile(int triangles) {
+  static std::map<int, std::string> files;
+  auto found = files.find(triangles);
+  if (found != files.end()) return found->second;
+  TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
+  mesh.computeNormals();
+  const std::string path = "/tmp/corvane-trimesh-bench-" + std::to_string(getpid()) + "-" +
+                           std::to_string(triangles) + ".tm";
+  std::remove(path.c_str());
+  mesh.save(path, true);
+  return files.emplace(triangles, path).first->second;
+}
+
+struct RemoveFiles {
+  ~RemoveFiles() {
+    for (int t : {100000, 1000000}) {
+      const std::string path = "/tmp/corvane-trimesh-bench-" + std::to_string(getpid()) + "-" + std::to_string(t) + ".tm";
+      std::remove(path.c_str());
+    }
+  }
+} removeFiles;
+
+std::string slurpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Reference: the whole file read, then every number parsed with from_chars,
+// the integers of the marks and triangles included, and nothing stored.
+void BM_FromCharsReference(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::string text = slurpFile(path);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    double sum = 0;
+    while (p < end) {
+      while (p < end && (*p == ' ' || *p == '\n' || *p == '#')) ++p;
+      if (p == end) break;
+      float value;
+      const auto result = std::from_chars(p, end, value);
+      sum += value;
+      p = result.ptr == p ? p + 1 : result.ptr;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FromCharsReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTriMesh(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TriMesh<float> mesh(path);
+    benchmark::DoNotOptimize(mesh.getNumTriangles());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadTriMesh)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Items are triangles: a flat rate across the two sizes is linear growth.
+void BM_ComputeNormals(benchmark::State& state) {
+  const int triangles = static_cast<int>(state.range(0));
+  TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
+  for (auto _ : state) mesh.computeNormals();
+  state.SetItemsProcessed(state.iterations() * triangles);
+}
+BENCHMARK(BM_ComputeNormals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The slots and stars of the whole triangle set, built anew.
+void BM_BuildStars(benchmark::State& state) {
+  const int triangles = static_cast<int>(state.range(0));
+  TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
+  std::vector<Vector<int>> list;
+  list.reserve(static_cast<std::size_t>(triangles));
+  for (int i = 0; i < triangles; ++i) list.push_back(mesh.getTriangleIndexes(i));
+  for (auto _ : state) mesh.setTriangles(list);
+  state.SetItemsProcessed(state.iterations() * triangles);
+}
+BENCHMARK(BM_BuildStars)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+long residentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What a loaded mesh keeps: vertices, normals, triangles, index triples and
+// stars. Measured in a child process so that nothing else runs in between,
+// with freed memory handed back before each reading.
+void BM_LoadedMeshMemory(benchmark::State& state) {
+  const int triangles = static_cast<int>(state.range(0));
+  const std::string& path = sphereFile(triangles);
+  double perTriangle[2] = {0, 0};
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      malloc_trim(0);
+      const long before = residentBytes();
+      const std::size_t usedBefore = mallinfo2().uordblks;
+      auto* mesh = new TriMesh<float>(path);
+      malloc_trim(0);
+      const double result[2] = {static_cast<double>(residentBytes() - before) / triangles,
+                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles};
+      benchmark::DoNotOptimize(mesh);
+      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
+      _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], perTriangle, sizeof perTriangle) != sizeof perTriangle) state.SkipWithError("child");
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  state.counters["resident_bytes_per_triangle"] = perTriangle[0];
+  state.counters["allocated_bytes_per_triangle"] = perTriangle[1];
+  // Reference: the file's own numbers held as floats and ints.
+  const int vertices = 2 + segments(triangles) * (rings(triangles) - 1);
+  state.counters["coordinate_bytes_per_triangle"] =
+      static_cast<double>(vertices * 6 * sizeof(float) + static_cast<std::size_t>(triangles) * 3 * sizeof(int)) /
+      triangles;
+}
+BENCHMARK(BM_LoadedMeshMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
