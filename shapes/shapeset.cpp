@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "shapes/quadmesh.h"
 #include "support/arithmetic.h"
 #include "support/raise.h"
 #include "support/usageerror.h"
@@ -136,6 +137,53 @@ void ShapeSet<T>::save(const std::string& directory, bool overwrite) const {
   const std::string separator = directory.back() == '/' ? "" : "/";
   for (const Shape<T>* shape : shapes)
     if (shape != nullptr) shape->save(directory + separator + name + "-" + shape->getName(), overwrite);
+}
+
+template <typename T>
+Vector<int> ShapeSet<T>::matchSurfaces(const ShapeSet& other) {
+  Vector<int> shifts(getSize());
+  shifts.fill(0);
+  for (int i = 0; i < getSize(); ++i) {
+    auto* mesh = dynamic_cast<QuadMesh<T>*>(shapes[static_cast<std::size_t>(i)]);
+    if (mesh == nullptr || mesh->isOpen() || i >= other.getSize()) continue;
+    const auto* reference = dynamic_cast<const QuadMesh<T>*>(other[i]);
+    if (reference == nullptr) continue;
+    shifts[i] = static_cast<int>(mesh->match(*reference));
+  }
+  return shifts;
+}
+
+template <typename T>
+ShapeSet<T> ShapeSet<T>::computeMean(const std::vector<ShapeSet*>& sets) {
+  ShapeSet result;
+  result.setName("mean");
+  if (sets.empty() || sets.front() == nullptr) return result;
+  const int positions = sets.front()->getSize();
+  try {
+    for (int c = 0; c < positions; ++c) {
+      std::vector<const QuadMesh<T>*> meshes;
+      const ShapeSet* first = nullptr;
+      for (const ShapeSet* set : sets) {
+        if (set == nullptr || c >= set->getSize()) continue;
+        const auto* mesh = dynamic_cast<const QuadMesh<T>*>((*set)[c]);
+        if (mesh == nullptr) continue;
+        if (first == nullptr) first = set;
+        meshes.push_back(mesh);
+      }
+      if (first == nullptr) {
+        result.addShape(nullptr, false);
+        continue;
+      }
+      auto mean = std::make_unique<QuadMesh<T>>(QuadMesh<T>::mean(meshes));
+      mean->setName(meshes.front()->getName());
+      result.addShape(mean.get(), first->isReference(c));
+      mean.release();
+    }
+  } catch (...) {
+    result.clear();
+    throw;
+  }
+  return result;
 }
 
 template class ShapeSet<int>;

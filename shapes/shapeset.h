@@ -49,6 +49,15 @@ public:
   // extension; the directory is not created. All names are checked before the
   // first file (UsageError); a failing write leaves the earlier files.
   void save(const std::string& directory, bool overwrite) const;
+  // Turns each closed quad-mesh member to match the quad mesh at the same
+  // position of other; per entry the shift, 0 where nothing was turned
+  // (also beyond the end of other). Errors of the matching propagate.
+  Vector<int> matchSurfaces(const ShapeSet& other);
+  // Per position of the first set, the mean of the quad meshes that the sets
+  // hold there, named after the first and flagged as its set flags it; a
+  // null entry flagged false where none holds one. Sets shorter than the
+  // first hold nothing beyond their end. Named "mean".
+  static ShapeSet computeMean(const std::vector<ShapeSet*>& sets);
 
 private:
   std::string name;

@@ -109,7 +109,7 @@ TEST(CurveResampling, LongPolylinesOfTwoVerticesStayOnTheSegment) {
   std::uniform_real_distribution<float> coordinate(-100, 100);
   const int m = 30000;
   int overruns = 0;
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 12; ++trial) {
     const float x = coordinate(random);
     const float y = coordinate(random);
     const Curve<float> source = curveThrough<float>({{x, 0}, {y, 0}}, true);

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "shapes/curve.h"
+#include "shapes/quadmesh.h"
 #include "shapes/shapeset.h"
+#include "shapes/trimesh.h"
 #include "shapes/vertices.h"
 #include "support/filewriteerror.h"
 #include "support/sizeerror.h"
+#include "support/typeerror.h"
 #include "support/usageerror.h"
+#include "tests/shapes/quadmeshtesting.h"
 #include "tests/shapes/shapetesting.h"
 #include "tests/tempdir.h"
 
@@ -117,14 +121,18 @@ TEST(ShapeSetOperations, SaveWritesOneFilePerMemberWithOrWithoutTrailingSlash) {
   set.addShape(&a, false);
   set.addShape(nullptr, false);
   set.addShape(&b, true);
+  TriMesh<double> c(pointsOf<double>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  c.setName("c");
+  set.addShape(&c, false);
   for (const std::string& out : {dir.directory("out"), dir.directory("slash") + "/"}) {
     set.save(out, false);
-    EXPECT_EQ(filesIn(out), (std::set<std::string>{"liver-a.cv", "liver-b.vx"})) << out;
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"liver-a.cv", "liver-b.vx", "liver-c.tm"})) << out;
     EXPECT_EQ(Curve<double>(out + "/liver-a.cv").toVector().getSize(), 4);
   }
   // Again with overwrite: replaced, not refused.
   set.save(dir.path("out"), true);
-  EXPECT_EQ(filesIn(dir.path("out")), (std::set<std::string>{"liver-a.cv", "liver-b.vx"}));
+  EXPECT_EQ(filesIn(dir.path("out")), (std::set<std::string>{"liver-a.cv", "liver-b.vx", "liver-c.tm"}));
+  EXPECT_EQ(TriMesh<double>(dir.path("out/liver-c.tm")).getNumVertices(), 3);
 }
 
 TEST(ShapeSetOperations, SaveRefusesUnusableNamesBeforeWriting) {
@@ -175,6 +183,111 @@ TEST(ShapeSetOperations, SaveStopsAtAnExistingFileKeepingTheEarlierOnes) {
                               "File already exists", out + "/s-b.vx");
   EXPECT_EQ(filesIn(out), (std::set<std::string>{"s-a.vx", "s-b.vx"}));
   EXPECT_EQ(TempDir::read(out + "/s-b.vx"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+using quadmeshtesting::curvesOf;
+using quadmeshtesting::meshOf;
+using MeshPoints = quadmeshtesting::Points;
+
+MeshPoints turned(const MeshPoints& points, int by) {
+  MeshPoints out;
+  for (std::size_t k = 0; k < points.size(); ++k) out.push_back(points[(k + static_cast<std::size_t>(by)) % points.size()]);
+  return out;
+}
+
+TEST(ShapeSetMeshes, MatchSurfacesTurnsClosedMeshesOnly) {
+  using quadmeshtesting::square;
+  const std::vector<MeshPoints> reference = {square(0), square(1)};
+  QuadMesh<double> turnedMesh = meshOf<double>({turned(square(0), 1), turned(square(1), 1)});
+  Vertices<double> list = pointsOf<double>({{1, 1, 1}});
+  QuadMesh<double> openMesh = meshOf<double>({turned(square(0), 1), turned(square(1), 1)}, true);
+  QuadMesh<double> alone = meshOf<double>({turned(square(0), 2), turned(square(1), 2)});
+  QuadMesh<double> beyond = meshOf<double>({turned(square(0), 2), turned(square(1), 2)});
+  QuadMesh<double> ref = meshOf<double>(reference);
+  ShapeSet<double> set;
+  for (Shape<double>* s : std::vector<Shape<double>*>{&turnedMesh, &list, &openMesh, &alone, nullptr, &beyond})
+    set.addShape(s, false);
+  ShapeSet<double> other;
+  for (Shape<double>* s : std::vector<Shape<double>*>{&ref, &ref, &ref, nullptr, &ref}) other.addShape(s, false);
+
+  EXPECT_EQ(values(set.matchSurfaces(other)), (std::vector<int>{3, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(curvesOf(turnedMesh), reference);
+  EXPECT_EQ(curvesOf(openMesh), curvesOf(meshOf<double>({turned(square(0), 1), turned(square(1), 1)})));
+  EXPECT_EQ(curvesOf(alone)[0], turned(square(0), 2));
+  EXPECT_EQ(curvesOf(beyond)[0], turned(square(0), 2));
+
+  // The matching's own refusals pass, after the entries before were turned.
+  QuadMesh<double> again = meshOf<double>({turned(square(0), 1), turned(square(1), 1)});
+  QuadMesh<double> small = meshOf<double>({square(0)});
+  QuadMesh<double> openRef = meshOf<double>(reference, true);
+  ShapeSet<double> pair;
+  pair.addShape(&again, false);
+  pair.addShape(&alone, false);
+  ShapeSet<double> smaller;
+  smaller.addShape(&ref, false);
+  smaller.addShape(&small, false);
+  EXPECT_THROW(pair.matchSurfaces(smaller), SizeError);
+  EXPECT_EQ(curvesOf(again), reference);
+  ShapeSet<double> opens;
+  opens.addShape(&openRef, false);
+  EXPECT_THROW(pair.matchSurfaces(opens), TypeError);
+}
+
+TEST(ShapeSetMeshes, ComputeMeanAveragesMeshesPositionByPosition) {
+  using quadmeshtesting::square;
+  Vertices<float> list = pointsOf<float>({{1, 1, 1}});
+  QuadMesh<float> a1 = meshOf<float>({square(0, 1), square(1, 1)});
+  a1.setName("a1");
+  QuadMesh<float> a2 = meshOf<float>({square(0, 3), square(1, 3)});
+  a2.setName("a2");
+  QuadMesh<float> b0 = meshOf<float>({square(0, 2)});
+  b0.setName("b0");
+  QuadMesh<float> c0 = meshOf<float>({square(2, 4)});
+  c0.setName("c0");
+  ShapeSet<float> first;
+  first.addShape(&list, false);
+  first.addShape(&a1, false);
+  first.addShape(nullptr, true);
+  ShapeSet<float> second;
+  second.addShape(&b0, true);
+  second.addShape(&a2, true);
+  second.addShape(&list, true);
+  ShapeSet<float> shorter;
+  shorter.addShape(&c0, false);
+
+  ShapeSet<float> mean = ShapeSet<float>::computeMean({&first, &second, &shorter});
+  EXPECT_EQ(mean.getName(), "mean");
+  ASSERT_EQ(mean.getNumShapes(), 3);
+  ASSERT_NE(mean[0], nullptr);
+  EXPECT_EQ(mean[0]->getName(), "b0");
+  EXPECT_TRUE(mean.isReference(0));
+  EXPECT_EQ(curvesOf(dynamic_cast<QuadMesh<float>&>(*mean[0])), (std::vector<MeshPoints>{square(1, 3)}));
+  ASSERT_NE(mean[1], nullptr);
+  EXPECT_EQ(mean[1]->getName(), "a1");
+  EXPECT_FALSE(mean.isReference(1));
+  EXPECT_EQ(curvesOf(dynamic_cast<QuadMesh<float>&>(*mean[1])), (std::vector<MeshPoints>{square(0, 2), square(1, 2)}));
+  EXPECT_EQ(mean[2], nullptr);
+  EXPECT_FALSE(mean.isReference(2));
+  EXPECT_NE(mean[1]->getServer(), a1.getServer());
+  EXPECT_EQ(curvesOf(a1), (std::vector<MeshPoints>{square(0, 1), square(1, 1)}));
+  mean.clear();
+
+  ShapeSet<float> none = ShapeSet<float>::computeMean({});
+  EXPECT_EQ(none.getName(), "mean");
+  EXPECT_EQ(none.getNumShapes(), 0);
+
+  // Meshes that cannot be added: the error passes and nothing is left.
+  ShapeSet<float> mismatched;
+  mismatched.addShape(&a1, false);
+  mismatched.addShape(&a1, false);
+  ShapeSet<float> odd;
+  odd.addShape(&a2, false);
+  odd.addShape(&b0, false);
+  EXPECT_THROW(ShapeSet<float>::computeMean({&mismatched, &odd}), Exception);
 }
 
 }  // namespace
