@@ -168,17 +168,8 @@ void KDTree<T>::requireBuilt(const char* where) const {
 }
 
 template <typename T>
-const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>& p) const {
-  requireBuilt("const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
-  int best = 0;
-  // The root first: a point of the wrong size fails here, before any descent.
-  T bestSquaredDistance = nodeVertex(0).sdistance(p);
-  nearestNeighbour(best, bestSquaredDistance, 0, p);
-  return nodeVertex(best);
-}
-
-template <typename T>
-void KDTree<T>::nearestNeighbour(int& best, T& bestSquaredDistance, int node, const Vector<T>& p) const {
+template <typename Admits, typename Measure>
+void KDTree<T>::search(int node, const Vector<T>& p, const Admits& admits, const Measure& measure) const {
   const Vector<T>& v = nodeVertex(node);
   const int axis = nodeAxes[node];
   const int lower = 2 * node + 1;
@@ -188,52 +179,32 @@ void KDTree<T>::nearestNeighbour(int& best, T& bestSquaredDistance, int node, co
     const T diff = wrapSub(p[axis], v[axis]);
     const T squaredDiff = wrapMul(diff, diff);
     if (diff < T(0)) {
-      nearestNeighbour(best, bestSquaredDistance, lower, p);
-      if (squaredDiff < bestSquaredDistance && !isEmpty(upper)) nearestNeighbour(best, bestSquaredDistance, upper, p);
+      search(lower, p, admits, measure);
+      if (admits(squaredDiff) && !isEmpty(upper)) search(upper, p, admits, measure);
     } else {
-      if (!isEmpty(upper)) nearestNeighbour(best, bestSquaredDistance, upper, p);
-      if (squaredDiff < bestSquaredDistance) nearestNeighbour(best, bestSquaredDistance, lower, p);
+      if (!isEmpty(upper)) search(upper, p, admits, measure);
+      if (admits(squaredDiff)) search(lower, p, admits, measure);
     }
   }
-  const T s = v.sdistance(p);
-  if (s < bestSquaredDistance) {
-    best = node;
-    bestSquaredDistance = s;
-  }
+  measure(node, v.sdistance(p));
 }
 
 template <typename T>
-void KDTree<T>::kNearestNeighbours(std::vector<int>& indexes, std::vector<T>& squaredDistances, int node,
-                                   const Vector<T>& p, int k) const {
-  const std::size_t lastSlot = static_cast<std::size_t>(k - 1);
-  // An empty last slot admits everything, whatever the distance.
-  const auto admits = [&](T x) { return indexes[lastSlot] < 0 || x < squaredDistances[lastSlot]; };
-
-  const Vector<T>& v = nodeVertex(node);
-  const int axis = nodeAxes[node];
-  const int lower = 2 * node + 1;
-  const int upper = 2 * node + 2;
-  if (axis < dim && !isEmpty(lower)) {
-    const T diff = wrapSub(p[axis], v[axis]);
-    const T squaredDiff = wrapMul(diff, diff);
-    if (diff < T(0)) {
-      kNearestNeighbours(indexes, squaredDistances, lower, p, k);
-      if (admits(squaredDiff) && !isEmpty(upper)) kNearestNeighbours(indexes, squaredDistances, upper, p, k);
-    } else {
-      if (!isEmpty(upper)) kNearestNeighbours(indexes, squaredDistances, upper, p, k);
-      if (admits(squaredDiff)) kNearestNeighbours(indexes, squaredDistances, lower, p, k);
-    }
-  }
-  const T s = v.sdistance(p);
-  if (!admits(s)) return;
-  std::size_t slot = 0;
-  while (indexes[slot] >= 0 && !(squaredDistances[slot] > s)) ++slot;
-  for (std::size_t m = lastSlot; m > slot; --m) {
-    indexes[m] = indexes[m - 1];
-    squaredDistances[m] = squaredDistances[m - 1];
-  }
-  indexes[slot] = nodeVertices[node];
-  squaredDistances[slot] = s;
+const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>& p) const {
+  requireBuilt("const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
+  int best = 0;
+  // The root first: a point of the wrong size fails here, before any descent.
+  T bestSquaredDistance = nodeVertex(0).sdistance(p);
+  // Only a strictly nearer vertex replaces the best: the root wins ties.
+  search(
+      0, p, [&](T x) { return x < bestSquaredDistance; },
+      [&](int node, T s) {
+        if (s < bestSquaredDistance) {
+          best = node;
+          bestSquaredDistance = s;
+        }
+      });
+  return nodeVertex(best);
 }
 
 template <typename T>
@@ -245,7 +216,25 @@ void KDTree<T>::nearestVertices(Vertices<T>& out, const Vector<T>& p, int k) {
   const int slots = std::max(0, std::min(k, vertexList.getNumVertices()));
   std::vector<int> indexes(static_cast<std::size_t>(slots), -1);
   std::vector<T> squaredDistances(static_cast<std::size_t>(slots), std::numeric_limits<T>::max());
-  if (slots > 0) kNearestNeighbours(indexes, squaredDistances, 0, p, slots);
+  if (slots > 0) {
+    const std::size_t lastSlot = static_cast<std::size_t>(slots - 1);
+    // An empty last slot admits everything, whatever the distance.
+    const auto admits = [&](T x) { return indexes[lastSlot] < 0 || x < squaredDistances[lastSlot]; };
+    // Into the first slot that is empty or farther; the last entry drops out,
+    // and entries of equal distance keep the order they were found in.
+    const auto measure = [&](int node, T s) {
+      if (!admits(s)) return;
+      std::size_t slot = 0;
+      while (indexes[slot] >= 0 && !(squaredDistances[slot] > s)) ++slot;
+      for (std::size_t m = lastSlot; m > slot; --m) {
+        indexes[m] = indexes[m - 1];
+        squaredDistances[m] = squaredDistances[m - 1];
+      }
+      indexes[slot] = nodeVertices[node];
+      squaredDistances[slot] = s;
+    };
+    search(0, p, admits, measure);
+  }
   int found = 0;
   while (found < slots && indexes[static_cast<std::size_t>(found)] >= 0) ++found;
 

@@ -66,9 +66,11 @@ private:
   void initRows(Rows& rows);
   int maxExtensionAxis(int first, int last, Rows& rows) const;
   void rbuild(int node, int first, int last, Rows& rows);
-  void nearestNeighbour(int& best, T& bestSquaredDistance, int node, const Vector<T>& p) const;
-  void kNearestNeighbours(std::vector<int>& indexes, std::vector<T>& squaredDistances, int node,
-                          const Vector<T>& p, int k) const;
+  // The descent of both searches below node: the side of p first, the other
+  // side only when admits() takes the squared distance to the split, then
+  // the node itself handed to measure(node, squared distance).
+  template <typename Admits, typename Measure>
+  void search(int node, const Vector<T>& p, const Admits& admits, const Measure& measure) const;
   const Vector<T>& nodeVertex(int node) const;
   bool isEmpty(int node) const { return nodeVertices[node] < 0; }
   void requireBuilt(const char* where) const;
