@@ -84,29 +84,21 @@ void refuseForElementType(const char* where) {
 }
 
 template <typename T>
-Vector<T>::Vector() : size(0), elements(nullptr), shallow(false) {}
+Vector<T>::Vector(int n) : elements(allocate<T>(n)), size(n), shallow(false), lent(false) {}
 
 template <typename T>
-Vector<T>::Vector(int n) : size(n), elements(allocate<T>(n)), shallow(false) {}
+Vector<T>::Vector(int n, T* p) : elements(p), size(n), shallow(true), lent(false) {}
 
 template <typename T>
-Vector<T>::Vector(int n, T* p) : size(n), elements(p), shallow(true) {}
-
-template <typename T>
-Vector<T>::Vector(const Vector& v) : size(v.size), elements(allocate<T>(v.size)), shallow(false) {
+Vector<T>::Vector(const Vector& v) : elements(allocate<T>(v.size)), size(v.size), shallow(false), lent(false) {
   copyElements(elements, v.elements, size);
 }
 
 template <typename T>
 Vector<T>::Vector(const std::vector<T>& s)
-    : size(static_cast<int>(s.size())), elements(allocate<T>(static_cast<int>(s.size()))), shallow(false) {
+    : elements(allocate<T>(static_cast<int>(s.size()))), size(static_cast<int>(s.size())), shallow(false), lent(false) {
   // Indexing, not a bulk copy: std::vector<bool> is packed into bits.
   for (int i = 0; i < size; ++i) elements[i] = s[static_cast<std::size_t>(i)];
-}
-
-template <typename T>
-Vector<T>::~Vector() {
-  if (!shallow) delete[] elements;
 }
 
 template <typename T>
@@ -122,17 +114,28 @@ void Vector<T>::setSize(int n, T* p) {
     size = n;
     elements = p;
     shallow = true;
+    lent = false;
     return;
   }
   if (n == size) return;
-  if (shallow)
+  if (shallow && !lent)
     raise<UsageError>("void Vector<T>::setSize(const int,T*)",
                       "This is a shallow vector, cannot be resized without data");
   // New storage first: a failed allocation leaves the vector as it was.
   T* fresh = allocate<T>(n);
-  delete[] elements;
+  if (!shallow) delete[] elements;
   elements = fresh;
   size = n;
+  shallow = lent = false;
+}
+
+template <typename T>
+void Vector<T>::ownElements() {
+  if (!shallow) return;
+  T* fresh = allocate<T>(size);
+  copyElements(fresh, elements, size);
+  elements = fresh;
+  shallow = lent = false;
 }
 
 template <typename T>
@@ -142,15 +145,16 @@ Vector<T>& Vector<T>::operator=(const Vector& v) {
     copyElements(elements, v.elements, size);
     return *this;
   }
-  if (shallow)
+  if (shallow && !lent)
     raise<UsageError>("void Vector<T>::setSize(const int,T*)",
                       "This is a shallow vector, cannot be resized without data");
   // Fill the new storage before releasing the old one, which v may view.
   T* fresh = allocate<T>(v.size);
   copyElements(fresh, v.elements, v.size);
-  delete[] elements;
+  if (!shallow) delete[] elements;
   elements = fresh;
   size = v.size;
+  shallow = lent = false;
   return *this;
 }
 
@@ -161,8 +165,16 @@ void Vector<T>::swap(Vector& v) {
     std::swap(elements, v.elements);
     return;
   }
-  if (size != v.size)
-    raise<UsageError>("void Vector<T>::swap(Vector&)", "Vector size differ and at least one of them is shallow");
+  if (size != v.size) {
+    if ((shallow && !lent) || (v.shallow && !v.lent))
+      raise<UsageError>("void Vector<T>::swap(Vector&)", "Vector size differ and at least one of them is shallow");
+    // Lent views of other lengths swap as the owning vectors they become.
+    ownElements();
+    v.ownElements();
+    std::swap(size, v.size);
+    std::swap(elements, v.elements);
+    return;
+  }
   if (elements == v.elements) return;
   for (int i = 0; i < size; ++i) {
     T t = elements[i];
@@ -318,34 +330,38 @@ void Vector<T>::paste(int p, const Vector& v) {
 
 template <typename T>
 void Vector<T>::append(const Vector& v) {
-  if (shallow) raise<UsageError>("void Vector<T>::append(const Vector&)", "This is a shallow vector (cannot be resized)");
+  if (shallow && !lent)
+    raise<UsageError>("void Vector<T>::append(const Vector&)", "This is a shallow vector (cannot be resized)");
   int total = 0;
   T* fresh = joined(elements, countOf(size), v.elements, countOf(v.size), total);
-  delete[] elements;
+  if (!shallow) delete[] elements;
   elements = fresh;
   size = total;
+  shallow = lent = false;
 }
 
 template <typename T>
 void Vector<T>::prepend(const Vector& v) {
-  if (shallow)
+  if (shallow && !lent)
     raise<UsageError>("void Vector<T>::prepend(const Vector&)", "This is a shallow vector (cannot be resized)");
   int total = 0;
   T* fresh = joined(v.elements, countOf(v.size), elements, countOf(size), total);
-  delete[] elements;
+  if (!shallow) delete[] elements;
   elements = fresh;
   size = total;
+  shallow = lent = false;
 }
 
 template <typename T>
 void Vector<T>::append(const T& x) {
-  if (shallow) raise<UsageError>("void Vector<T>::append(const T&)", "This is a shallow vector (cannot be resized)");
+  if (shallow && !lent) raise<UsageError>("void Vector<T>::append(const T&)", "This is a shallow vector (cannot be resized)");
   int total = 0;
   // x may be one of our own elements: stored before the old storage goes.
   T* fresh = joined(elements, countOf(size), &x, 1, total);
-  delete[] elements;
+  if (!shallow) delete[] elements;
   elements = fresh;
   size = total;
+  shallow = lent = false;
 }
 
 // Reordering.

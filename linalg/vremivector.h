@@ -1,7 +1,9 @@
 // Vector<T>: the fixed-size array of numbers that coordinates, colours, matrix
 // rows, histogram counts and data-set columns are made of. A vector either owns
 // its storage or is a shallow view onto storage that belongs to somebody else
-// (a matrix block, a caller's array); a view never releases or resizes it.
+// (a matrix block, a caller's array); a view never releases or resizes it. A
+// lent view (lend) is the one exception: asked to change size, it takes
+// storage of its own, which is how the vertex server's records behave.
 //
 // The members are defined in linalg/vremivector.cpp and instantiated there for
 // bool, char, unsigned char, short, unsigned short, int, unsigned int, float,
@@ -76,13 +78,16 @@ class Numbers;
 template <typename T>
 class Vector {
 public:
-  Vector();
+  Vector() : elements(nullptr), size(0), shallow(false), lent(false) {}
   explicit Vector(int n);
   // A shallow view of n elements at p: nothing is allocated or copied.
   Vector(int n, T* p);
   Vector(const Vector& v);
   explicit Vector(const std::vector<T>& s);
-  virtual ~Vector();
+  // Inline, like lend: the vertex server makes and drops records by the million.
+  virtual ~Vector() {
+    if (!shallow) delete[] elements;
+  }
 
   int getSize() const { return size; }
   T* data() { return elements; }
@@ -101,6 +106,19 @@ public:
 
   // p null: resize (a shallow vector only to its own size); p not null: view p.
   void setSize(int n, T* p = nullptr);
+  // Views n elements at p like setSize(n, p), but only as a loan: where a
+  // view refuses to change size (setSize without data, assigning or swapping
+  // with a vector of another length, append, prepend), a lent view takes
+  // storage of its own instead and behaves as an owning vector from then on.
+  // The vertex server lends its records their coordinates this way. Owned
+  // storage is released first; p must not lie inside it.
+  void lend(int n, T* p) {
+    if (!shallow) delete[] elements;
+    elements = p;
+    size = n;
+    shallow = lent = true;
+  }
+  bool isLent() const { return shallow && lent; }
   Vector& operator=(const Vector& v);
   void swap(Vector& v);
 
@@ -261,11 +279,20 @@ public:
   void householderVector(Vector& v, T& beta) const;
 
 private:
+  // Takes storage of its own holding the current elements: a lent view that
+  // must change size.
+  void ownElements();
+
+  // The pointer first: with the size and both flags packed behind it a
+  // vector takes 24 bytes, which a million vertex records feel.
+  T* elements;
   // Stored as given: 0 or below means no elements, and getSize() reports it.
   int size;
-  T* elements;
   // True: elements belong to somebody else and are never released here.
   bool shallow;
+  // True (with shallow): the view was lent and gives way to storage of the
+  // vector's own when a size change is asked for.
+  bool lent;
 };
 
 // Elements in index order separated by one blank, no trailing blank or newline.

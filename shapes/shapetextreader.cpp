@@ -1,6 +1,7 @@
 #include "shapes/shapetextreader.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,9 +22,8 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 // stream extraction tells the two apart (it refuses only the overflow and
 // yields 0 or the subnormal for the other).
 template <typename T>
-bool convertDecimal(const std::string& text, T& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
+bool convertDecimal(const char* first, const char* last, T& value) {
+  const char* text = first;
   if (*first == '+') ++first;
   T parsed;
   const auto result = std::from_chars(first, last, parsed);
@@ -32,7 +32,7 @@ bool convertDecimal(const std::string& text, T& value) {
     return true;
   }
   if (result.ec != std::errc::result_out_of_range) return false;
-  std::istringstream slow(text);
+  std::istringstream slow(std::string(text, last));
   slow.imbue(std::locale::classic());
   slow >> parsed;
   if (slow.fail() || std::isinf(parsed)) return false;
@@ -40,7 +40,41 @@ bool convertDecimal(const std::string& text, T& value) {
   return true;
 }
 
+// The end of the decimal number [+-]digits[.digits][(e|E)[+-]digits] that
+// starts at p, at least one digit before the exponent: nullptr when the text
+// is no such number, end when the number may go on past end.
+const char* decimalEnd(const char* p, const char* end) {
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  int digits = 0;
+  for (; p < end && isDigit(*p); ++p) ++digits;
+  if (p < end && *p == '.')
+    for (++p; p < end && isDigit(*p); ++p) ++digits;
+  if (p == end) return end;
+  if (digits == 0) return nullptr;
+  if (*p != 'e' && *p != 'E') return p;
+  if (++p < end && (*p == '+' || *p == '-')) ++p;
+  if (p == end) return end;
+  // As in formatted extraction, an exponent mark without digits spoils the number.
+  if (!isDigit(*p)) return nullptr;
+  while (p < end && isDigit(*p)) ++p;
+  return p;
+}
+
 }  // namespace
+
+// The get area of the stream's buffer, read in place: a number that lies
+// whole in it is parsed there, with no copy; one that reaches its end takes
+// the character-by-character way through sgetc and sbumpc.
+struct ShapeTextReader::Window : std::streambuf {
+  static const char* begin(std::streambuf* b) { return (b->*(&Window::gptr))(); }
+  // Capped so that what is consumed always fits gbump's int.
+  static const char* end(std::streambuf* b) {
+    const char* first = begin(b);
+    const char* last = (b->*(&Window::egptr))();
+    return last - first > INT_MAX ? first + INT_MAX : last;
+  }
+  static void consume(std::streambuf* b, std::ptrdiff_t n) { (b->*(&Window::gbump))(static_cast<int>(n)); }
+};
 
 ShapeTextReader::ShapeTextReader(std::istream& stream, const std::string& w)
     : in(stream),
@@ -89,7 +123,19 @@ void ShapeTextReader::skip() {
 }
 
 void ShapeTextReader::skipWhiteSpace() {
-  while (isBlank(peek())) skip();
+  while (!ended) {
+    const char* first = Window::begin(buffer);
+    const char* last = Window::end(buffer);
+    const char* p = first;
+    for (; p < last && isBlank(*p); ++p)
+      if (*p == '\n') ++currentLine;
+    Window::consume(buffer, p - first);
+    if (p < last) return;
+    // The get area is used up (or the buffer keeps none): one character
+    // through the buffer's own calls, which refill it or find the end.
+    if (!isBlank(peek())) return;
+    skip();
+  }
 }
 
 bool ShapeTextReader::atEnd() {
@@ -103,6 +149,32 @@ void ShapeTextReader::fail(const char* what, int atLine) const {
 
 bool ShapeTextReader::readInteger(int& value, bool* tooLarge) {
   if (tooLarge != nullptr) *tooLarge = false;
+  if (!ended) {
+    const char* first = Window::begin(buffer);
+    const char* last = Window::end(buffer);
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    const char* digits = p;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                        : std::numeric_limits<int>::max();
+    std::int64_t magnitude = 0;
+    bool beyond = false;
+    for (; p < last && isDigit(*p); ++p) {
+      if (!beyond) magnitude = magnitude * 10 + (*p - '0');
+      beyond = beyond || magnitude > limit;
+    }
+    if (p < last) {
+      if (p == digits) return false;
+      if (beyond) {
+        if (tooLarge != nullptr) *tooLarge = true;
+        return false;
+      }
+      Window::consume(buffer, p - first);
+      value = static_cast<int>(negative ? -magnitude : magnitude);
+      return true;
+    }
+  }
   int c = peek();
   bool negative = false;
   if (c == '+' || c == '-') {
@@ -165,6 +237,18 @@ ShapeTextReader::Header ShapeTextReader::readHeader(const char* negativeCountWha
 
 template <typename T>
 bool ShapeTextReader::readReal(T& value) {
+  if (!ended) {
+    const char* first = Window::begin(buffer);
+    const char* last = Window::end(buffer);
+    const char* stop = decimalEnd(first, last);
+    if (stop == nullptr) {
+      // Not a decimal: a non-finite word, or nothing readable.
+      if (first < last && *first != 'n' && *first != 'i' && *first != '-') return false;
+    } else if (stop != last) {
+      Window::consume(buffer, stop - first);
+      return convertDecimal(first, stop, value);
+    }
+  }
   std::string text;
   int c = peek();
   if (c == '+' || c == '-') {
@@ -225,7 +309,7 @@ bool ShapeTextReader::readReal(T& value) {
       c = peek();
     }
   }
-  return convertDecimal(text, value);
+  return convertDecimal(text.data(), text.data() + text.size(), value);
 }
 
 template <typename T>

@@ -70,6 +70,8 @@ private:
   template <typename T>
   bool readReal(T& value);
 
+  struct Window;
+
   std::istream& in;
   std::streambuf* buffer;
   std::locale savedLocale;

@@ -1,5 +1,7 @@
 #include "shapes/shapetextwriter.h"
 
+#include <charconv>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -54,9 +56,28 @@ void ShapeTextWriter::failed() {
   raiseAt<FileWriteError>(where);
 }
 
+bool ShapeTextWriter::plainFloats() const {
+  const std::ios_base::fmtflags special =
+      std::ios_base::floatfield | std::ios_base::showpoint | std::ios_base::showpos | std::ios_base::uppercase;
+  return (out.flags() & special) == 0 && out.width() == 0 && out.precision() >= 0 &&
+         out.precision() <= kMaxPlainPrecision;
+}
+
+bool ShapeTextWriter::plainIntegers() const {
+  const std::ios_base::fmtflags base = out.flags() & std::ios_base::basefield;
+  return (base == 0 || base == std::ios_base::dec) && !(out.flags() & std::ios_base::showpos) && out.width() == 0;
+}
+
 void ShapeTextWriter::writeItem(int value) {
   try {
-    out << "# " << value << '\n' << std::flush;
+    if (plainIntegers()) {
+      char line[16] = {'#', ' '};
+      char* p = std::to_chars(line + 2, line + sizeof line, value).ptr;
+      *p++ = '\n';
+      out.write(line, p - line);
+    } else {
+      out << "# " << value << '\n';
+    }
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
@@ -66,7 +87,7 @@ void ShapeTextWriter::writeItem(int value) {
 
 void ShapeTextWriter::writeEmptyLine() {
   try {
-    out << '\n' << std::flush;
+    out.put('\n');
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
@@ -76,17 +97,40 @@ void ShapeTextWriter::writeEmptyLine() {
 
 template <typename T>
 void ShapeTextWriter::writeNumbers(const char* label, const T* values, int count, bool padded) {
+  // float is written as the double it widens to, as the stream would.
+  using Shown = std::conditional_t<std::is_same_v<T, float>, double, T>;
   try {
-    if (label != nullptr) out << label;
-    for (int i = 0; i < count; ++i) {
-      if (label != nullptr || i > 0) out << ' ';
-      if (padded) out.width(width);
-      if constexpr (std::is_same_v<T, float>)
-        out << static_cast<double>(values[i]);
-      else
-        out << values[i];
+    const bool plain = (std::is_integral_v<T> ? plainIntegers() : plainFloats()) && (!padded || width == 0);
+    if (!plain) {
+      if (label != nullptr) out << label;
+      for (int i = 0; i < count; ++i) {
+        if (label != nullptr || i > 0) out << ' ';
+        if (padded) out.width(width);
+        out << static_cast<Shown>(values[i]);
+      }
+      out << '\n';
+      return;
     }
-    out << '\n' << std::flush;
+    if (label != nullptr) out.write(label, static_cast<std::streamsize>(std::strlen(label)));
+    // Room for a few numbers of any precision the plain format allows;
+    // longer lines go out in pieces.
+    char line[kLineBuffer];
+    char* p = line;
+    for (int i = 0; i < count; ++i) {
+      if (line + sizeof line - p < kMaxNumberLength + 2) {
+        out.write(line, p - line);
+        p = line;
+      }
+      if (label != nullptr || i > 0) *p++ = ' ';
+      if constexpr (std::is_integral_v<T>)
+        p = std::to_chars(p, line + sizeof line, values[i]).ptr;
+      else
+        p = std::to_chars(p, line + sizeof line, static_cast<Shown>(values[i]), std::chars_format::general,
+                          static_cast<int>(out.precision()))
+                .ptr;
+    }
+    *p++ = '\n';
+    out.write(line, p - line);
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
@@ -108,10 +152,18 @@ void ShapeTextWriter::writeLabelled(const char* label, const T* values, int coun
 
 void ShapeTextWriter::writeLine(const std::string& text) {
   try {
-    out << text << '\n' << std::flush;
+    out << text << '\n';
   } catch (const std::ios_base::failure&) {
     failed();
   } catch (const std::bad_cast&) {
+    failed();
+  }
+}
+
+void ShapeTextWriter::finish() {
+  try {
+    out.flush();
+  } catch (const std::ios_base::failure&) {
     failed();
   }
 }

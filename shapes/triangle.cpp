@@ -15,7 +15,7 @@ namespace {
 // closing term first), so a triangle answers exactly as a scratch curve
 // would, without building one on every call of the picking loop.
 template <typename T>
-int areaSign(const T* p, const T* a, const T* b, int i, int j, T eps) {
+int signOfArea(const T* p, const T* a, const T* b, int i, int j, T eps) {
   if constexpr (std::is_integral_v<T>) {
     T s = wrapSub(wrapMul(b[i], p[j]), wrapMul(b[j], p[i]));
     s = wrapAdd(s, wrapSub(wrapMul(p[i], a[j]), wrapMul(p[j], a[i])));
@@ -128,23 +128,7 @@ Vector<T> Triangle<T>::normal(bool unit) const {
 
 template <typename T>
 int Triangle<T>::projectionContains(const Vector<T>& p, int i, int j) const {
-  const T eps = Vector<T>::epsilon();
-  const T* q = p.data();
-  const T* a = this->vertex(0).data();
-  const T* b = this->vertex(1).data();
-  const T* c = this->vertex(2).data();
-  const int s1 = areaSign(q, a, b, i, j, eps);
-  const int s2 = areaSign(q, b, c, i, j, eps);
-  const int s3 = areaSign(q, c, a, i, j, eps);
-  const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
-  if (zeros == 0) return s1 == s2 && s2 == s3 ? 1 : 0;
-  if (zeros == 3)
-    // A projection without area: only its own extent counts as touching.
-    return within(q[i], a[i], b[i], c[i]) && within(q[j], a[j], b[j], c[j]) ? 2 : 0;
-  // On the line of an edge: on the segment itself exactly when the other
-  // two signs agree, never on the line's extension.
-  const int sum = s1 + s2 + s3;
-  return std::abs(sum) == 3 - zeros ? 2 : 0;
+  return projectionContains(p.data(), this->vertex(0).data(), this->vertex(1).data(), this->vertex(2).data(), i, j);
 }
 
 template <typename T>
@@ -184,17 +168,25 @@ T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& out) const {
     refuseForElementType<T>("T Triangle<T>::closestPoint(...) const");
   } else {
     const Vector<T>& v0 = this->vertex(0);
-    const Vector<T>& v1 = this->vertex(1);
-    const Vector<T>& v2 = this->vertex(2);
-    const Vector<T> e0 = v1 - v0;
-    const Vector<T> e1 = v2 - v0;
-    const Vector<T> D = v0 - p;
+    const Vector<T> e0 = this->vertex(1) - v0;
+    const Vector<T> e1 = this->vertex(2) - v0;
     const T a = e0.scalarProduct(e0);
     const T b = e0.scalarProduct(e1);
     const T c = e1.scalarProduct(e1);
+    return closestPoint(p, e0, e1, a, b, c, a * c - b * b, out);
+  }
+}
+
+template <typename T>
+T Triangle<T>::closestPoint(const Vector<T>& p, const Vector<T>& e0, const Vector<T>& e1, T a, T b, T c, T det,
+                            Vector<T>& out) const {
+  if constexpr (std::is_integral_v<T>) {
+    refuseForElementType<T>("T Triangle<T>::closestPoint(...) const");
+  } else {
+    const Vector<T>& v0 = this->vertex(0);
+    const Vector<T> D = v0 - p;
     const T d = e0.scalarProduct(D);
     const T e = e1.scalarProduct(D);
-    const T det = a * c - b * b;
     T s = b * e - c * d;
     T t = b * d - a * e;
     if (det > T(0)) {
@@ -240,8 +232,18 @@ T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& out) const {
         return distance;
       }
     }
-    // A triangle without area has no region parameters: its nearest point
-    // lies on one of its edge segments, the first one on ties.
+    return edgeClosestPoint(p, out);
+  }
+}
+
+template <typename T>
+T Triangle<T>::edgeClosestPoint(const Vector<T>& p, Vector<T>& out) const {
+  if constexpr (std::is_integral_v<T>) {
+    refuseForElementType<T>("T Triangle<T>::closestPoint(...) const");
+  } else {
+    const Vector<T>& v0 = this->vertex(0);
+    const Vector<T>& v1 = this->vertex(1);
+    const Vector<T>& v2 = this->vertex(2);
     Vector<T> best = segmentClosestPoint(v0, v1, p);
     T bestDistance = best.distance(p);
     const Vector<T>* ends[2][2] = {{&v1, &v2}, {&v2, &v0}};
@@ -256,6 +258,28 @@ T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& out) const {
     out = best;
     return bestDistance;
   }
+}
+
+template <typename T>
+int Triangle<T>::areaSign(const T* p, const T* a, const T* b, int i, int j) {
+  return signOfArea(p, a, b, i, j, Vector<T>::epsilon());
+}
+
+template <typename T>
+int Triangle<T>::projectionContains(const T* q, const T* a, const T* b, const T* c, int i, int j) {
+  const T eps = Vector<T>::epsilon();
+  const int s1 = signOfArea(q, a, b, i, j, eps);
+  const int s2 = signOfArea(q, b, c, i, j, eps);
+  const int s3 = signOfArea(q, c, a, i, j, eps);
+  const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
+  if (zeros == 0) return s1 == s2 && s2 == s3 ? 1 : 0;
+  if (zeros == 3)
+    // A projection without area: only its own extent counts as touching.
+    return within(q[i], a[i], b[i], c[i]) && within(q[j], a[j], b[j], c[j]) ? 2 : 0;
+  // On the line of an edge: on the segment itself exactly when the other
+  // two signs agree, never on the line's extension.
+  const int sum = s1 + s2 + s3;
+  return std::abs(sum) == 3 - zeros ? 2 : 0;
 }
 
 template class Triangle<int>;

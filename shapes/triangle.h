@@ -42,6 +42,22 @@ public:
   int intersects(const Edge<T>& edge, Vector<T>& out) const;
   // The point of the triangle nearest to p into out; the distance returned.
   T closestPoint(const Vector<T>& p, Vector<T>& out) const;
+  // The same region method with the edges e0 = V1 - V0 and e1 = V2 - V0 and
+  // their products a = e0.e0, b = e0.e1, c = e1.e1, det = ac - bb given, as a
+  // query that tabulated them passes them; only V0 is read from the server.
+  T closestPoint(const Vector<T>& p, const Vector<T>& e0, const Vector<T>& e1, T a, T b, T c, T det,
+                 Vector<T>& out) const;
+  // The nearest point of the three edge segments, the first on ties: the
+  // answer for a triangle without area.
+  T edgeClosestPoint(const Vector<T>& p, Vector<T>& out) const;
+
+  // Raw three-coordinate forms for loops over many faces, with the sums of
+  // the vector forms in the same order, so the answers agree bit for bit.
+  // The sign of the projected area of the closed curve (p, a, b) on (i, j),
+  // as Curve<T>::projectedAreaSign gives it.
+  static int areaSign(const T* p, const T* a, const T* b, int i, int j);
+  // projectionContains for p against the face (v0, v1, v2).
+  static int projectionContains(const T* p, const T* v0, const T* v1, const T* v2, int i, int j);
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <new>
 #include <type_traits>
 
+#include "shapes/boundingbox.h"
+#include "shapes/edge.h"
 #include "shapes/shapetextreader.h"
 #include "shapes/shapetextwriter.h"
 #include "support/arithmetic.h"
@@ -340,6 +342,20 @@ std::vector<int> TriMesh<T>::neighbours(int v) const {
   return result;
 }
 
+template <typename T>
+void TriMesh<T>::neighbourLists(std::vector<int>& first, std::vector<int>& around) const {
+  const int n = this->getNumVertices();
+  first.assign(static_cast<std::size_t>(n) + 1, 0);
+  around.clear();
+  for (int v = 0; v < n; ++v) {
+    if (static_cast<std::size_t>(v) < stars.size()) {
+      const std::vector<int> list = neighbours(v);
+      around.insert(around.end(), list.begin(), list.end());
+    }
+    first[static_cast<std::size_t>(v) + 1] = static_cast<int>(around.size());
+  }
+}
+
 // Colours.
 
 template <typename T>
@@ -425,14 +441,10 @@ void TriMesh<T>::smoothNormals(int k) {
   computeNormals();
   if (k < 1) return;
   const int n = this->getNumVertices();
-  // The neighbour lists once for all passes, packed.
-  std::vector<int> first(static_cast<std::size_t>(n) + 1, 0);
+  // The neighbour lists once for all passes.
+  std::vector<int> first;
   std::vector<int> around;
-  for (int v = 0; v < n; ++v) {
-    const std::vector<int> list = static_cast<std::size_t>(v) < stars.size() ? neighbours(v) : std::vector<int>();
-    around.insert(around.end(), list.begin(), list.end());
-    first[static_cast<std::size_t>(v) + 1] = static_cast<int>(around.size());
-  }
+  neighbourLists(first, around);
   if constexpr (std::is_integral_v<T>) {
     if (!around.empty()) refuseForElementType<T>("void Vector<T>::normalize()");
   } else {
@@ -543,6 +555,7 @@ void TriMesh<T>::write(std::ostream& out) const {
   writer.writeItem(withNormals ? 1 : 0);
   if (withNormals)
     for (int v = 0; v < n; ++v) writer.writeVertex(normals[v]);
+  writer.finish();
 }
 
 template <typename T>
@@ -560,6 +573,250 @@ void TriMesh<T>::export2AsciiSTL(std::ostream& out) const {
     writer.writeLine("  endfacet");
   }
   writer.writeLine("endsolid " + this->getName());
+  writer.finish();
+}
+
+// Measures.
+
+namespace {
+
+const char* const kNotThreeDimensional = "Mesh is not three-dimensional";
+
+// The coordinates of a live triangle's corners: raw loops read three of
+// each, so a shorter vertex stops them before they read past it.
+template <typename T>
+void cornersOf(const Triangle<T>& t, const T* p[3], const char* where) {
+  for (int k = 0; k < 3; ++k) {
+    const Vector<T>& v = t.vertex(k);
+    if (v.getSize() < 3) raise<SizeError>(where, kNotThreeDimensional);
+    p[k] = v.data();
+  }
+}
+
+// det(P0 - c, P1 - c, P2 - c) = (P0 - c) . ((P1 - c) x (P2 - c)) on
+// coordinates 0 to 2, summed as the vector products sum, wrapping for int.
+template <typename T>
+T determinant(const T* const p[3], const T* c) {
+  T u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = wrapSub(p[0][k], c[k]);
+    v[k] = wrapSub(p[1][k], c[k]);
+    w[k] = wrapSub(p[2][k], c[k]);
+  }
+  const T x[3] = {wrapSub(wrapMul(v[1], w[2]), wrapMul(v[2], w[1])), wrapSub(wrapMul(v[2], w[0]), wrapMul(v[0], w[2])),
+                  wrapSub(wrapMul(v[0], w[1]), wrapMul(v[1], w[0]))};
+  T sum = T(0);
+  for (int k = 0; k < 3; ++k) sum = wrapAdd(sum, wrapMul(u[k], x[k]));
+  return sum;
+}
+
+// The smallest (largest) of three coordinates, the first on ties, as the
+// vertex list's findMin (findMax) picks it.
+template <typename T>
+T lowest(T a, T b, T c) {
+  T m = a;
+  if (b < m) m = b;
+  if (c < m) m = c;
+  return m;
+}
+
+template <typename T>
+T highest(T a, T b, T c) {
+  T m = a;
+  if (b > m) m = b;
+  if (c > m) m = c;
+  return m;
+}
+
+}  // namespace
+
+template <typename T>
+T TriMesh<T>::area() const {
+  T sum = T(0);
+  for (int i = 0; i < slotCount; ++i) {
+    const Triangle<T>* t = slot(i).triangle();
+    if (t == nullptr) continue;
+    if constexpr (std::is_integral_v<T>) {
+      refuseForElementType<T>("T Vector<T>::norm() const");
+    } else {
+      const Vector<T>& p0 = t->vertex(0);
+      const Vector<T>& p1 = t->vertex(1);
+      const Vector<T>& p2 = t->vertex(2);
+      if (p0.getSize() != 3 || p1.getSize() != 3 || p2.getSize() != 3) {
+        // The vector forms raise the error that fits.
+        sum += (p1 - p0).vectorProduct(p2 - p0).norm();
+        continue;
+      }
+      T u[3], v[3];
+      for (int k = 0; k < 3; ++k) {
+        u[k] = p1[k] - p0[k];
+        v[k] = p2[k] - p0[k];
+      }
+      const T x[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      sum += std::sqrt(dot3(x, x));
+    }
+  }
+  if constexpr (std::is_integral_v<T>)
+    return sum;
+  else
+    return sum * T(0.5);
+}
+
+template <typename T>
+T TriMesh<T>::volume() const {
+  const char* where = "T TriMesh<T>::volume() const";
+  const Vector<T> c = this->cog();
+  if (this->getSpace() < 3) raise<SizeError>(where, kNotThreeDimensional);
+  T sum = T(0);
+  const T* p[3];
+  for (int i = 0; i < slotCount; ++i) {
+    const Triangle<T>* t = slot(i).triangle();
+    if (t == nullptr) continue;
+    cornersOf(*t, p, where);
+    sum = wrapAdd(sum, determinant(p, c.data()));
+  }
+  if constexpr (std::is_integral_v<T>)
+    return static_cast<T>(floatToInt(std::fabs(static_cast<double>(sum)) / 6.0));
+  else
+    return std::abs(sum) / T(6);
+}
+
+template <typename T>
+T TriMesh<T>::equivalentRadius() const {
+  if (this->getSpace() != 3) raise<SizeError>("T TriMesh<T>::equivalentRadius() const", kNotThreeDimensional);
+  const T v = volume();
+  // 4 pi and one third as the doubles nearest to them, whatever T is.
+  constexpr double kFourPi = 12.566370614359172;
+  constexpr double kThird = 0.3333333333333333;
+  if constexpr (std::is_same_v<T, long double>) {
+    return powl(fabsl(v) * 3 / static_cast<long double>(kFourPi), static_cast<long double>(kThird));
+  } else {
+    const double r = std::pow(std::fabs(static_cast<double>(v)) * 3 / kFourPi, kThird);
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<T>(floatToInt(r));
+    else
+      return static_cast<T>(r);
+  }
+}
+
+template <typename T>
+Vector<T> TriMesh<T>::centerOfGravity() const {
+  const char* where = "Vector<T> TriMesh<T>::centerOfGravity() const";
+  const Vector<T> c = this->cog();
+  const int space = this->getSpace();
+  if (space < 3) raise<SizeError>(where, kNotThreeDimensional);
+  Vector<T> r(3);
+  r.setZeros();
+  T volume6 = T(0);
+  const T* p[3];
+  for (int i = 0; i < slotCount; ++i) {
+    const Triangle<T>* t = slot(i).triangle();
+    if (t == nullptr) continue;
+    // The three-coordinate sum cannot take a longer vertex.
+    if (space > 3) raise<SizeError>("void Vector<T>::operator+=(const Vector&)", "The two vectors have different sizes");
+    cornersOf(*t, p, where);
+    const T d = determinant(p, c.data());
+    volume6 = wrapAdd(volume6, d);
+    // The tetrahedron (P0, P1, P2, c) has its centroid at a quarter of this
+    // sum; the quarter is taken once, at the end.
+    for (int k = 0; k < 3; ++k) r[k] = wrapAdd(r[k], wrapMul(d, wrapAdd(wrapAdd(wrapAdd(p[0][k], p[1][k]), p[2][k]), c[k])));
+  }
+  const T divisor = wrapMul(T(4), volume6);
+  for (int k = 0; k < 3; ++k) r[k] = checkedDiv(r[k], divisor, where);
+  return r;
+}
+
+template <typename T>
+bool TriMesh<T>::contains(const Vector<T>& point) const {
+  const char* where = "bool TriMesh<T>::contains(const Vector<T>&) const";
+  if constexpr (std::is_integral_v<T>) {
+    (void)point;
+    refuseForElementType<T>(where);
+  } else {
+    if (this->getSpace() < 3) raise<SizeError>(where, kNotThreeDimensional);
+    if (point.getSize() != this->getSpace()) raise<SizeError>(where, "Point and mesh dimensions differ");
+    const BoundingBox<T> box = this->boundingBox();
+    if (!box.contains(point)) return false;
+    Edge<T> segment(3);
+    segment[0] = point;
+    const Vector<T>& low = box.getVertex1();
+    Vector<T> end(3);
+    Vector<T> hit;
+    const T* p[3];
+    int count = 0;
+    // Every attempt starts from another point outside the box; one whose
+    // segment meets an outline proves nothing and is dropped.
+    constexpr int kAttempts = 10000;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const double offsets[3] = {1.1 + attempt, 1.11 + 2.1 * attempt, 1.111 + 3.1 * attempt};
+      for (int k = 0; k < 3; ++k) end[k] = low[k] - static_cast<T>(offsets[k]);
+      segment[1] = end;
+      const BoundingBox<T> reach = segment.boundingBox();
+      const Vector<T>& reachLow = reach.getVertex1();
+      const Vector<T>& reachHigh = reach.getVertex2();
+      count = 0;
+      bool abandoned = false;
+      for (int i = 0; i < slotCount && !abandoned; ++i) {
+        const Triangle<T>* t = slot(i).triangle();
+        if (t == nullptr) continue;
+        cornersOf(*t, p, where);
+        bool apart = false;
+        for (int j = 0; j < 3 && !apart; ++j)
+          apart = lowest(p[0][j], p[1][j], p[2][j]) > reachHigh[j] || reachLow[j] > highest(p[0][j], p[1][j], p[2][j]);
+        if (apart) continue;
+        if (t->contains(point)) return true;
+        const int r = t->intersects(segment, hit);
+        if (r == 1)
+          ++count;
+        else if (r == 2)
+          abandoned = true;
+      }
+      if (!abandoned) break;
+    }
+    return count % 2 != 0;
+  }
+}
+
+template <typename T>
+T TriMesh<T>::closestPoint(const Vector<T>& point, Vector<T>& closest) const {
+  if constexpr (std::is_integral_v<T>) {
+    (void)point;
+    (void)closest;
+    refuseForElementType<T>("closestPoint(const Vectori&,Vectori&) const");
+  } else {
+    if (this->getNumVertices() == 0)
+      raise<SizeError>("T TriMesh<T>::closestPoint(const Vector<T>&, Vector<T>&) const", "This shape contains no vertex");
+    Vector<T> nearest = this->vertex(0);
+    T best = point.distance(nearest);
+    Vector<T> candidate;
+    for (int i = 0; i < slotCount; ++i) {
+      const Triangle<T>* t = slot(i).triangle();
+      if (t == nullptr) continue;
+      const T d = t->closestPoint(point, candidate);
+      // Strictly nearer only, so ties keep the earlier; NaN ranks last.
+      if (!std::isnan(d) && (std::isnan(best) || d < best)) {
+        nearest.swap(candidate);
+        best = d;
+      }
+    }
+    closest = nearest;
+    return best;
+  }
+}
+
+template <typename T>
+TriMesh<T>* TriMesh<T>::cube() {
+  static const int corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  static const int faces[12][3] = {{0, 3, 1}, {1, 3, 2}, {4, 5, 7}, {5, 6, 7}, {0, 5, 4}, {0, 1, 5},
+                                   {1, 6, 5}, {1, 2, 6}, {2, 7, 6}, {2, 3, 7}, {3, 4, 7}, {3, 0, 4}};
+  std::unique_ptr<TriMesh> mesh(new TriMesh(3, 8, 0, 0));
+  for (int v = 0; v < 8; ++v)
+    for (int k = 0; k < 3; ++k) (*mesh)[v][k] = static_cast<T>(corners[v][k]);
+  for (const auto& f : faces) mesh->addTriangle(f[0], f[1], f[2]);
+  mesh->computeNormals();
+  std::cerr << mesh->area() << '\n';
+  return mesh.release();
 }
 
 template class TriMesh<int>;

@@ -75,6 +75,9 @@ public:
   std::vector<int> star(int v) const;
   // Every vertex sharing a live triangle with v, once, ascending.
   std::vector<int> neighbours(int v) const;
+  // neighbours(v) of every vertex, packed for passes over the whole mesh:
+  // those of v are around[first[v]] ... around[first[v + 1] - 1].
+  void neighbourLists(std::vector<int>& first, std::vector<int>& around) const;
   const Vector<T>& getNormal(int v) const { return normals[v]; }
   // Writes storage shared with every mesh that shares the normals.
   void setNormal(int v, const Vector<T>& n) { normals[v] = n; }
@@ -83,6 +86,32 @@ public:
   void computeNormals();
   // computeNormals(), then k passes of neighbour averaging.
   void smoothNormals(int k);
+
+  // Measures of a closed three-dimensional mesh over its live triangles.
+  // The int mesh refuses area (once it has a triangle), contains,
+  // closestPoint and cube with TypeError; its volume, radius and centre are
+  // truncated.
+  T area() const;
+  // |sum of det(P0 - c, P1 - c, P2 - c)| / 6 about the mean vertex c: the
+  // winding only has to be consistent. SizeError without vertices or below
+  // three dimensions.
+  T volume() const;
+  // The radius of the sphere of the same volume; SizeError unless 3-D.
+  T equivalentRadius() const;
+  // The centroid of the enclosed solid: the tetrahedra (P0, P1, P2, c)
+  // weighted by their signed volumes. Without volume the real types give
+  // NaN or infinite components, int raises MathError.
+  Vector<T> centerOfGravity() const;
+  // Inside or on a triangle, by the parity of the crossings of segments from
+  // outside the bounding box; a segment meeting an outline is retried from
+  // another outside point, at most 10000 times.
+  bool contains(const Vector<T>& point) const;
+  // The distance to the nearest point of the mesh (vertex 0 or a live
+  // triangle; the earlier one on ties), which goes to closest.
+  T closestPoint(const Vector<T>& point, Vector<T>& closest) const;
+  // A new unit cube [0, 1]^3 of twelve outward triangles, with normals; its
+  // area goes to standard error.
+  static TriMesh* cube();
 
   // Adopts colors (one per vertex) after dropping the current ones; null
   // drops them. On a count mismatch SizeError, and everything stays.

@@ -18,40 +18,52 @@ void refuseNegative(const char* where, int a, int b = 0, int c = 0) {
 }  // namespace
 
 template <typename T>
-std::unique_ptr<Vector<T>> VertexServer<T>::newRecord() const {
-  auto record = std::make_unique<Vector<T>>(space);
-  record->setZeros();
-  return record;
+void VertexServer<T>::addChunk(int count) {
+  Chunk chunk{std::unique_ptr<Vector<T>[]>(new Vector<T>[static_cast<std::size_t>(count)]),
+              std::unique_ptr<T[]>(new T[static_cast<std::size_t>(count) * static_cast<std::size_t>(space)]()),
+              reserved, count};
+  T* p = chunk.coordinates.get();
+  for (int j = 0; j < count; ++j, p += space) chunk.records[j].lend(space, p);
+  chunks.push_back(std::move(chunk));
+  reserved += count;
 }
 
 template <typename T>
-VertexServer<T>::VertexServer(int space_, int size_, int capacity, int growth_)
-    : space(space_), size(size_), growth(growth_ > 0 ? growth_ : size_), refs(0), vertices() {
-  refuseNegative("VertexServer<T>::VertexServer(const int,const int,const int,const int)", space_, size_, capacity);
-  int records = capacity > 0 ? capacity : size;
+void VertexServer<T>::resetSlot(int i) {
+  const Chunk& c = chunkOf(i);
+  T* p = c.coordinates.get() + static_cast<std::size_t>(i - c.first) * static_cast<std::size_t>(space);
+  std::fill(p, p + space, T(0));
+  c.records[i - c.first].lend(space, p);
+}
+
+template <typename T>
+VertexServer<T>::VertexServer(int space_, int size_, int capacity_, int growth_)
+    : space(space_), size(size_), growth(growth_ > 0 ? growth_ : size_), capacity(0), reserved(0), refs(0), chunks() {
+  refuseNegative("VertexServer<T>::VertexServer(const int,const int,const int,const int)", space_, size_, capacity_);
+  int records = capacity_ > 0 ? capacity_ : size;
   if (records < size) records = size;
-  vertices.reserve(static_cast<std::size_t>(records));
-  for (int i = 0; i < records; ++i) vertices.push_back(newRecord());
+  setCapacity(records);
 }
 
 template <typename T>
 VertexServer<T>::VertexServer(const VertexServer& other)
-    : space(other.space), size(other.size), growth(other.growth), refs(0), vertices() {
-  vertices.reserve(other.vertices.size());
-  for (const auto& record : other.vertices) vertices.push_back(std::make_unique<Vector<T>>(*record));
+    : space(other.space), size(other.size), growth(other.growth), capacity(0), reserved(0), refs(0), chunks() {
+  setCapacity(other.capacity);
+  // Records given another length by their callers keep it in the copy.
+  for (int i = 0; i < capacity; ++i) (*this)[i] = other[i];
 }
 
 template <typename T>
 VertexServer<T>& VertexServer<T>::operator=(const VertexServer& other) {
   if (&other == this) return *this;
   // Copy first: a failed allocation leaves this server as it was.
-  std::vector<std::unique_ptr<Vector<T>>> copies;
-  copies.reserve(other.vertices.size());
-  for (const auto& record : other.vertices) copies.push_back(std::make_unique<Vector<T>>(*record));
-  vertices.swap(copies);
-  space = other.space;
-  size = other.size;
-  growth = other.growth;
+  VertexServer copy(other);
+  std::swap(space, copy.space);
+  std::swap(size, copy.size);
+  std::swap(growth, copy.growth);
+  std::swap(capacity, copy.capacity);
+  std::swap(reserved, copy.reserved);
+  chunks.swap(copy.chunks);
   return *this;
 }
 
@@ -60,29 +72,39 @@ VertexServer<T>::~VertexServer() = default;
 
 template <typename T>
 void VertexServer<T>::clear() {
-  vertices.clear();
+  chunks.clear();
+  reserved = 0;
+  capacity = 0;
   size = 0;
 }
 
 template <typename T>
-void VertexServer<T>::setCapacity(int capacity) {
-  refuseNegative("void VertexServer<T>::setCapacity(const int)", capacity);
-  const int current = getCapacity();
-  if (capacity == current) return;
-  if (capacity > current) {
-    // New records are made before any is added, so a failure changes nothing.
-    std::vector<std::unique_ptr<Vector<T>>> fresh;
-    fresh.reserve(static_cast<std::size_t>(capacity - current));
-    for (int i = current; i < capacity; ++i) fresh.push_back(newRecord());
-    // The list of records grows geometrically behind the exact capacity:
-    // growing one vertex at a time must not copy the whole list each time.
-    const std::size_t needed = static_cast<std::size_t>(capacity);
-    if (needed > vertices.capacity()) vertices.reserve(std::max(needed, 2 * vertices.capacity()));
-    for (auto& record : fresh) vertices.push_back(std::move(record));
+void VertexServer<T>::setCapacity(int n) {
+  refuseNegative("void VertexServer<T>::setCapacity(const int)", n);
+  if (n == capacity) return;
+  if (n > capacity) {
+    // Slack left by an earlier shrink comes back as new records; it is out
+    // of reach until the capacity is raised, so a failure below is harmless.
+    const int reused = std::min(n, reserved);
+    for (int i = capacity; i < reused; ++i) resetSlot(i);
+    if (n > reserved) {
+      // The chunks grow geometrically behind the exact capacity, so that
+      // growing one vertex at a time adds few chunks; the first is exact.
+      const std::int64_t wanted = std::max<std::int64_t>(n - reserved, reserved / 2);
+      addChunk(static_cast<int>(std::min<std::int64_t>(wanted, INT_MAX - static_cast<std::int64_t>(reserved))));
+    }
+    capacity = n;
     return;
   }
-  vertices.resize(static_cast<std::size_t>(capacity));
-  if (size > capacity) size = capacity;
+  while (!chunks.empty() && chunks.back().first >= n) {
+    reserved = chunks.back().first;
+    chunks.pop_back();
+  }
+  // Records kept as slack give back any storage of their own now.
+  const int kept = std::min(capacity, reserved);
+  for (int i = n; i < kept; ++i) resetSlot(i);
+  capacity = n;
+  if (size > n) size = n;
 }
 
 template <typename T>
@@ -92,10 +114,10 @@ void VertexServer<T>::setSize(int n) {
   if (n > current) {
     const std::int64_t step = growth > 0 ? growth : 1;
     const std::int64_t steps = (static_cast<std::int64_t>(n) - current + step - 1) / step;
-    std::int64_t capacity = current + steps * step;
+    std::int64_t grown = current + steps * step;
     // The last step may overshoot the int range; n itself always fits.
-    if (capacity > INT_MAX) capacity = INT_MAX;
-    setCapacity(static_cast<int>(capacity));
+    if (grown > INT_MAX) grown = INT_MAX;
+    setCapacity(static_cast<int>(grown));
   }
   size = n;
 }
@@ -139,7 +161,7 @@ void VertexServer<T>::print(const std::string& label, std::ostream& out) const {
   out << "  size     = " << size << std::endl;
   out << "  growth   = " << growth << std::endl;
   for (int i = 0; i < size; ++i)
-    out << "    " << i << ": " << static_cast<const void*>(vertices[static_cast<std::size_t>(i)].get()) << std::endl;
+    out << "    " << i << ": " << static_cast<const void*>(vertex(i)) << std::endl;
 }
 
 template class VertexServer<int>;

@@ -408,6 +408,7 @@ void VertexStack<T>::write(std::ostream& out) const {
     writer.writeItem(n);
     for (int p = 0; p < n; ++p) writer.writeVertex((*level)[p]);
   }
+  writer.finish();
 }
 
 template <typename T>

@@ -392,6 +392,7 @@ void Vertices<T>::write(std::ostream& out) const {
   writer.writeItem(space);
   writer.writeItem(n);
   for (int i = 0; i < n; ++i) writer.writeVertex(vertex(i));
+  writer.finish();
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -96,6 +97,60 @@ TYPED_TEST(VectorCore, SetSizeRules) {
   w.setSize(-1, nullptr);
   EXPECT_EQ(w.getSize(), -1);
   EXPECT_EQ(w.data(), nullptr);
+}
+
+// Every change of size that a plain view refuses turns a lent view into an
+// owning vector holding what the change gives, and leaves the lent storage
+// as it was; a change that keeps the size writes through to it.
+TYPED_TEST(VectorCore, ALentViewTakesItsOwnStorageWhereAViewRefuses) {
+  using T = TypeParam;
+  const struct {
+    const char* name;
+    std::function<void(Vector<T>&)> change;
+    std::vector<T> expected;
+  } cases[] = {
+      {"setSize", [](Vector<T>& v) { v.setSize(4); v.fill(T(0)); }, {0, 0, 0, 0}},
+      {"assign longer", [](Vector<T>& v) { v = make<T>({0, 1, 1, 0}); }, {0, 1, 1, 0}},
+      {"assign shorter", [](Vector<T>& v) { v = make<T>({0}); }, {0}},
+      {"append vector", [](Vector<T>& v) { v.append(make<T>({0})); }, {1, 0, 1, 0}},
+      {"append element", [](Vector<T>& v) { v.append(T(1)); }, {1, 0, 1, 1}},
+      {"prepend", [](Vector<T>& v) { v.prepend(make<T>({0})); }, {0, 1, 0, 1}},
+      {"swap with a longer vector", [](Vector<T>& v) { Vector<T> w = make<T>({0, 1, 0, 1}); v.swap(w); },
+       {0, 1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    T storage[4] = {T(1), T(0), T(1), T(7)};
+    Vector<T> v;
+    v.lend(3, storage);
+    EXPECT_TRUE(v.isShallow());
+    EXPECT_TRUE(v.isLent());
+    c.change(v);
+    EXPECT_FALSE(v.isShallow());
+    EXPECT_FALSE(v.isLent());
+    EXPECT_NE(v.data(), storage);
+    EXPECT_EQ(values(v), c.expected);
+    EXPECT_EQ(storage[0], T(1));
+    EXPECT_EQ(storage[3], T(7));
+  }
+
+  T storage[3] = {};
+  Vector<T> v;
+  v.lend(3, storage);
+  v = make<T>({0, 1, 0});
+  EXPECT_TRUE(v.isLent());
+  EXPECT_EQ(storage[1], T(1));
+  Vector<T> other = make<T>({1, 0, 1});
+  v.swap(other);
+  EXPECT_TRUE(v.isLent());
+  EXPECT_EQ(values(v), (std::vector<T>{1, 0, 1}));
+  EXPECT_EQ(storage[2], T(1));
+  EXPECT_EQ(values(other), (std::vector<T>{0, 1, 0}));
+  // Viewing other storage ends the loan: the view refuses again.
+  T elsewhere[2] = {};
+  v.setSize(2, elsewhere);
+  EXPECT_FALSE(v.isLent());
+  expectError<UsageError>([&] { v.setSize(3); }, kSetSizeWhere, kShallowResize);
 }
 
 TYPED_TEST(VectorCore, ViewingOwnStorageIsRefused) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shapes/vertexserver.h"
 #include "support/valueerror.h"
@@ -157,6 +158,53 @@ TEST(VertexServer, AppendRefusals) {
     EXPECT_EQ(a.getSize(), 2);
     EXPECT_EQ(b.getSize(), 2);
   }
+}
+
+TYPED_TEST(VertexServerTyped, RecordsStayPutAndKeepTheirCoordinatesWhileTheServerGrowsByOne) {
+  using T = TypeParam;
+  VertexServer<T> s(3, 0, 0, 1);
+  std::vector<Vector<T>*> addresses;
+  for (int i = 0; i < 300; ++i) {
+    s.setSize(i + 1);
+    ASSERT_EQ(s.getCapacity(), i + 1);
+    EXPECT_EQ(s[i].getSize(), 3);
+    EXPECT_EQ(s[i][2], T(0));
+    s[i][0] = T(i);
+    s[i][2] = T(-i);
+    addresses.push_back(s.vertex(i));
+  }
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(s.vertex(i), addresses[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(s[i][0], T(i));
+    EXPECT_EQ(s[i][1], T(0));
+    EXPECT_EQ(s[i][2], T(-i));
+  }
+}
+
+TYPED_TEST(VertexServerTyped, ARecordGivenAnotherLengthOwnsItsStorage) {
+  using T = TypeParam;
+  VertexServer<T> s(2, 4, 0, 0);
+  for (int i = 0; i < 4; ++i) s[i].fill(T(i + 1));
+  s[1].setSize(5);  // fresh storage of five elements, as Vector<T> says
+  s[1].fill(T(9));
+  s[2] = make<T>({7, 7, 7});
+  EXPECT_EQ(values(s[0]), (std::vector<T>{1, 1}));  // the neighbours are untouched
+  EXPECT_EQ(values(s[2]), (std::vector<T>{7, 7, 7}));
+  EXPECT_EQ(values(s[3]), (std::vector<T>{4, 4}));
+  EXPECT_FALSE(s[1].isShallow());
+  s[2] = make<T>({5, 6, 8});  // same length again: stays where it went
+  EXPECT_EQ(values(s[2]), (std::vector<T>{5, 6, 8}));
+
+  const VertexServer<T> copy(s);
+  EXPECT_EQ(values(copy[1]), (std::vector<T>(5, T(9))));
+  EXPECT_EQ(values(copy[2]), (std::vector<T>{5, 6, 8}));
+  EXPECT_EQ(values(copy[3]), (std::vector<T>{4, 4}));
+
+  // A removed slot made again is a fresh record of the space dimension.
+  s.setCapacity(1);
+  s.setCapacity(4);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(values(s[i]), (std::vector<T>{0, 0})) << i;
+  EXPECT_EQ(values(s[0]), (std::vector<T>{1, 1}));
 }
 
 TEST(VertexServer, PrintWritesTheFixedLines) {

@@ -1,0 +1,138 @@
+// TriMeshQuery<T>: geometric questions about one triangle mesh it does not
+// own. The viewer's landmark picking binds one query to every mesh it shows
+// and casts its pick segment through each (computeIntersections, one OpenMP
+// loop over the triangles); the mesh library also answers closest points
+// through a tree of bounding spheres and point containment with it.
+//
+// Binding snapshots per-triangle tables (boxes, normals, edges and their
+// products) that the closest-point and containment queries read; the segment
+// intersection reads the triangles' current coordinates. The mesh must
+// outlive the query and keep its triangle list while bound: whoever owns the
+// mesh unbinds or deletes the query before deleting or re-triangulating it.
+// Removed triangle slots keep their table entries, empty or zero, and every
+// loop skips them, so slot numbers stay aligned.
+#ifndef CORVANE_SHAPES_TRIMESHQUERY_H
+#define CORVANE_SHAPES_TRIMESHQUERY_H
+
+#include <vector>
+
+#include "linalg/vremimatrix.h"
+#include "linalg/vremivector.h"
+#include "shapes/boundingbox.h"
+#include "shapes/edge.h"
+#include "shapes/triangle.h"
+#include "shapes/trimesh.h"
+#include "shapes/vertices.h"
+
+// A node of the bounding-sphere tree. The query owns every node; a node
+// does not own its children.
+template <typename T>
+struct SphereNode {
+  Vector<T> center;
+  T radius = T(0);
+  // The triangle slot of a leaf, -1 for every other node.
+  int triangleIndex = -1;
+  bool paired = false;
+  // Both null for a leaf; right null for a node carried up alone.
+  SphereNode* left = nullptr;
+  SphereNode* right = nullptr;
+};
+
+template <typename T>
+class TriMeshQuery {
+public:
+  TriMeshQuery();
+  ~TriMeshQuery();
+  TriMeshQuery(const TriMeshQuery&) = delete;
+  TriMeshQuery& operator=(const TriMeshQuery&) = delete;
+
+  // Binds the mesh and snapshots its tables; the tree goes. A mesh with
+  // vertices that is not three-dimensional raises SizeError and leaves the
+  // previous binding as it was.
+  void setTriMesh(const TriMesh<T>& mesh);
+  // Fills the tables for mesh; setTriMesh's work, all or nothing.
+  void initialize(const TriMesh<T>& mesh);
+  // ProgramError when unbound.
+  const TriMesh<T>& getTriMesh() const;
+
+  // Every point where the segment (vertex 0 to vertex 1) meets a triangle,
+  // on a three-dimensional list of its own, in no fixed order. Empty when
+  // unbound, without triangles or for a segment without two ends; SizeError
+  // for ends that are not three-dimensional.
+  Vertices<T> computeIntersections(const Edge<T>& segment) const;
+
+  // Closest points through the bounding-sphere tree, built on the first call
+  // after binding (not thread-safe until then). The build costs O(n^2) in the
+  // number of triangles, the limit of this query on large meshes. Unbound:
+  // ProgramError; no live triangle: SizeError.
+  T closestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const;
+  T closestPoint(const Vector<T>& point, Vector<T>& closest) const;
+  // The search itself, on a built tree.
+  T boundingSphereBasedClosestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const;
+  // The leaves under node whose spheres may hold a point nearer to point
+  // than bound, depth first, left before right; bound tightens on the way.
+  std::vector<const SphereNode<T>*> candidateNodes(const SphereNode<T>& node, const Vector<T>& point, T& bound) const;
+  // The region method for triangle i on the tables; a triangle without area
+  // answers with the nearest point of its edges.
+  T triangleClosestPoint(int i, const Vector<T>& point, Vector<T>& closest) const;
+  void initializeBoundingSpheres() const;
+  void destroyBoundingSpheres();
+
+  // Inside the bound closed mesh or on it, by the parity of crossings of
+  // segments from below its box. mesh must be the bound mesh (UsageError);
+  // unbound: ProgramError.
+  bool contains(const TriMesh<T>& mesh, const Vector<T>& point) const;
+  bool contains(const Vector<T>& point) const;
+  // Woo's ray and box test with the type's epsilon: whether the ray from
+  // origin along direction (inverse holding 1 / direction) meets the box.
+  // With trace, each step is written to standard error.
+  bool segmentIntersectsBoundingBox(const Vector<T>& origin, const Vector<T>& direction, const Vector<T>& inverse,
+                                    const BoundingBox<T>& box, bool trace) const;
+
+  // The snapshot, for inspection. Rows and entries follow the slots.
+  const BoundingBox<T>& getMeshBox() const { return meshBox; }
+  const Vector<T>& getMinX() const { return minX; }
+  const Vector<T>& getMinY() const { return minY; }
+  const Vector<T>& getMinZ() const { return minZ; }
+  const Matrix<T>& getTriangleNormals() const { return triangleNormals; }
+  const Matrix<T>& getEdge0() const { return edge0; }
+  const Matrix<T>& getEdge1() const { return edge1; }
+  const Vector<T>& getEdge00() const { return edge00; }
+  const Vector<T>& getEdge01() const { return edge01; }
+  const Vector<T>& getEdge11() const { return edge11; }
+  const Vector<T>& getEdgeDeterminant() const { return edgeDeterminant; }
+  BoundingBox<T> getTriangleBox(int i) const;
+  int getNumTriangles() const { return static_cast<int>(triangles.size()); }
+  const std::vector<std::vector<SphereNode<T>*>>& getBoundingSpheres() const { return boundingSpheres; }
+  bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized; }
+
+private:
+  // Deletes every node and clears the built flag.
+  void releaseSpheres() const;
+  void collectCandidates(const SphereNode<T>& node, const Vector<T>& point, T& bound,
+                         std::vector<const SphereNode<T>*>& out) const;
+
+  const TriMesh<T>* triMesh;
+  BoundingBox<T> meshBox;
+  // Per slot, the lower corner of the triangle's box.
+  Vector<T> minX;
+  Vector<T> minY;
+  Vector<T> minZ;
+  // Row i: (V1 - V0) x (V2 - V1), not unit.
+  Matrix<T> triangleNormals;
+  std::vector<const Triangle<T>*> triangles;
+  Vector<T> edge00;
+  Vector<T> edge01;
+  Vector<T> edge11;
+  Vector<T> edgeDeterminant;
+  // Rows: V1 - V0 and V2 - V0. Matrices keep a million rows in one block.
+  Matrix<T> edge0;
+  Matrix<T> edge1;
+  // Row i: the upper corner of triangle i's box; the lower one is
+  // (minX[i], minY[i], minZ[i]), the same values.
+  Matrix<T> boxUpper;
+  mutable std::vector<std::vector<SphereNode<T>*>> boundingSpheres;
+  mutable bool boundingSpheresInitialized;
+};
+
+#endif
