@@ -63,12 +63,9 @@ bool ShapePainterGL<T>::hasColor() const {
 template <typename T>
 void ShapePainterGL<T>::glPreDraw() const {
   if (hasColor()) {
-    // NaN counts as 0 and values beyond int saturate before the low byte is
-    // taken.
-    const int alpha = attributes.useTransparency() ? floatToInt(attributes.getTransparency()) : 255;
     const Vector<int>& c = attributes.getColor();
     glEnable(GL_COLOR_MATERIAL);
-    glColor4ub(colorByte(c[0]), colorByte(c[1]), colorByte(c[2]), colorByte(alpha));
+    glColor4ub(colorByte(c[0]), colorByte(c[1]), colorByte(c[2]), alphaByte());
   }
   if (attributes.useShininess()) {
     const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -82,6 +79,16 @@ void ShapePainterGL<T>::glPreDraw() const {
 template <typename T>
 void ShapePainterGL<T>::glPostDraw() const {
   if (hasColor()) glDisable(GL_COLOR_MATERIAL);
+}
+
+template <typename T>
+GLubyte ShapePainterGL<T>::alphaByte() const {
+  return attributes.useTransparency() ? colorByte(floatToInt(attributes.getTransparency())) : GLubyte(255);
+}
+
+template <typename T>
+bool ShapePainterGL<T>::fullyOpaque() const {
+  return !attributes.useTransparency() || attributes.getTransparency() == 255.0f;
 }
 
 template <typename T>

@@ -75,6 +75,12 @@ class ShapePainterGL : public PainterGL<T> {
   // The symbol size times the scale, or the scale alone when the size is
   // undefined.
   float symbolRadius() const;
+  // The alpha of every colour the painter sends: 255 when the transparency
+  // is undefined, else its low byte (NaN counts as 0, values beyond int
+  // saturate first).
+  GLubyte alphaByte() const;
+  // The surface painters' opacity: an undefined transparency or exactly 255.
+  bool fullyOpaque() const;
 
   const Shape<T>* shape;
   ShapePainterAttributesGL attributes;

@@ -80,6 +80,8 @@ public:
   // those of v are around[first[v]] ... around[first[v + 1] - 1].
   void neighbourLists(std::vector<int>& first, std::vector<int>& around) const;
   const Vector<T>& getNormal(int v) const { return normals[v]; }
+  // Fewer than the vertices after setSize or append, until recomputed.
+  int getNumNormals() const { return normals.getNumVertices(); }
   // Writes storage shared with every mesh that shares the normals.
   void setNormal(int v, const Vector<T>& n) { normals[v] = n; }
 

@@ -11,8 +11,6 @@
 #ifndef CORVANE_TESTS_GLTESTING_H
 #define CORVANE_TESTS_GLTESTING_H
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/eglcontext.h"
+
 namespace gltesting {
 
 // The pbuffer is kSize x kSize pixels; the fixture's projection maps the
@@ -36,50 +36,8 @@ constexpr double kDepth = 1000.0;
 class GLEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    problem.clear();
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) return fail("EGL has no eglGetPlatformDisplayEXT");
-    display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return fail("no EGL display on Mesa's surfaceless platform");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL cannot bind desktop OpenGL");
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                       EGL_PBUFFER_BIT,
-                                       EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE,
-                                       8,
-                                       EGL_GREEN_SIZE,
-                                       8,
-                                       EGL_BLUE_SIZE,
-                                       8,
-                                       EGL_ALPHA_SIZE,
-                                       8,
-                                       EGL_DEPTH_SIZE,
-                                       24,
-                                       EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
-      return fail("no EGL config with an RGBA8 pbuffer, a 24-bit depth buffer and desktop OpenGL");
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, kSize, EGL_HEIGHT, kSize, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) return fail("eglCreatePbufferSurface failed");
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                        EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT) return fail("no compatibility-profile OpenGL context");
-    if (!eglMakeCurrent(display, surface, surface, context)) return fail("eglMakeCurrent failed");
-    GLint mask = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    // Fixed-function drawing needs the compatibility profile (or a context
-    // older than profiles, which reports no mask).
-    if ((mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0 && (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) == 0)
-      return fail(std::string("got a core-profile context: ") + (version ? version : "?"));
-    ready = true;
+    problem = eglcontext::makeCurrent(kSize, context);
+    ready = problem.empty();
   }
 
   // The context stays current until the process ends. Destroying it makes
@@ -92,11 +50,7 @@ class GLEnvironment : public ::testing::Environment {
   const std::string& whatIsMissing() const { return problem; }
 
  private:
-  void fail(const std::string& what) { problem = what; }
-
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLSurface surface = EGL_NO_SURFACE;
-  EGLContext context = EGL_NO_CONTEXT;
+  eglcontext::Context context;
   bool ready = false;
   std::string problem = "the GL environment was not set up";
 };

@@ -119,6 +119,16 @@ void glCallList(GLuint list) {
   FORWARD(glCallList, void (*)(GLuint), list);
 }
 
+void glNewList(GLuint list, GLenum mode) {
+  record("glNewList", {double(list), double(mode)});
+  FORWARD(glNewList, void (*)(GLuint, GLenum), list, mode);
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+  record("glDeleteLists", {double(list), double(range)});
+  FORWARD(glDeleteLists, void (*)(GLuint, GLsizei), list, range);
+}
+
 }  // extern "C"
 
 namespace {

@@ -1,0 +1,180 @@
+#include "painters/voxelmatrixslicepaintergl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "support/sizeerror.h"
+#include "tests/gltesting.h"
+#include "tests/painters/fakecontextguard.h"
+#include "tests/testing.h"
+
+namespace {
+
+using gltesting::GLTest;
+using Corner = std::array<float, 3>;
+
+class VoxelMatrixSlicePainterGLTest : public GLTest {};
+
+// rows x columns x slices voxels of size (1, 2, 3); voxel (i, j, k) holds
+// i + j + 100 k, so that slice 4 passes 255.
+VoxelMatrix<float> volume(int rows = 10, int columns = 20, int slices = 5) {
+  VoxelMatrix<float> m(rows, columns, slices);
+  for (int k = 0; k < slices; ++k)
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) m(i, j, k) = static_cast<float>(i + j + 100 * k);
+  VoxelCalibration c;
+  Vector<float> size(3);
+  size[0] = 1.0f;
+  size[1] = 2.0f;
+  size[2] = 3.0f;
+  c.setVoxelSize(size);
+  m.setVoxelCalibration(c);
+  return m;
+}
+
+std::vector<Corner> corners(const VoxelMatrixSlicePainterGL<float, float>& painter) {
+  std::vector<Corner> out;
+  const Vertices<float>& c = painter.getImagePainter().getCorners();
+  for (int k = 0; k < c.getNumVertices(); ++k) out.push_back({c[k][0], c[k][1], c[k][2]});
+  return out;
+}
+
+Corner corner(const Vector<float>& v) { return {v[0], v[1], v[2]}; }
+
+TEST_F(VoxelMatrixSlicePainterGLTest, SlicesLieWhereTheDirectionSays) {
+  struct Case {
+    int direction;
+    std::vector<Corner> slice0, slice4;
+    Corner boxHigh;
+  };
+  const Case cases[] = {
+      {2,
+       {{0, 0, 0}, {10, 0, 0}, {10, 40, 0}, {0, 40, 0}},
+       {{0, 0, 12}, {10, 0, 12}, {10, 40, 12}, {0, 40, 12}},
+       {10, 40, 15}},
+      {0,
+       {{0, 0, 0}, {0, 10, 0}, {0, 10, 40}, {0, 0, 40}},
+       {{12, 0, 0}, {12, 10, 0}, {12, 10, 40}, {12, 0, 40}},
+       {15, 10, 40}},
+  };
+  const VoxelMatrix<float> m = volume();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    VoxelMatrixSlicePainterGL<float, float> painter;
+    painter.setDirection(c.direction);
+    painter.setVoxelMatrix(m);
+    EXPECT_EQ(painter.getCurrentSlice(), 0);
+    EXPECT_EQ(corners(painter), c.slice0);
+    painter.setCurrentSlice(4);
+    EXPECT_EQ(painter.getCurrentSlice(), 4);
+    EXPECT_EQ(corners(painter), c.slice4);
+    for (int outside : {5, -1}) {
+      painter.setCurrentSlice(outside);
+      EXPECT_EQ(painter.getCurrentSlice(), 4);
+      EXPECT_EQ(corners(painter), c.slice4);
+    }
+    const BoundingBox<float> box = painter.boundingBox();
+    EXPECT_EQ(corner(box.getVertex1()), (Corner{0, 0, 0}));
+    EXPECT_EQ(corner(box.getVertex2()), c.boxHigh);
+  }
+}
+
+TEST_F(VoxelMatrixSlicePainterGLTest, OriginShiftsSlicesAndBox) {
+  const VoxelMatrix<float> m = volume();
+  VoxelMatrixSlicePainterGL<float, float> painter;
+  Vector<float> origin(3);
+  origin[0] = 1.0f;
+  origin[1] = 2.0f;
+  origin[2] = 5.0f;
+  painter.setOrigin(origin);
+  painter.setVoxelMatrix(m);
+  // Only the third component moves the slice.
+  EXPECT_EQ(corners(painter)[2], (Corner{10, 40, 5}));
+  EXPECT_EQ(corner(painter.boundingBox().getVertex1()), (Corner{1, 2, 5}));
+  EXPECT_EQ(corner(painter.boundingBox().getVertex2()), (Corner{11, 42, 20}));
+  painter.setOrigin(Vector<float>(2));
+  expectError<SizeError>([&] { painter.boundingBox(); }, "Vector Vector<T>::operator+(const Vector&) const",
+                         "The two vectors have different sizes");
+}
+
+TEST_F(VoxelMatrixSlicePainterGLTest, SliceImageHoldsTheLowBytesOfThePlane) {
+  const VoxelMatrix<float> m = volume();
+  VoxelMatrixSlicePainterGL<float, float> painter;
+  painter.setVoxelMatrix(m);
+  painter.setCurrentSlice(4);
+  const Image& image = painter.getImagePainter().getImage();
+  ASSERT_EQ(image.getWidth(), 20);
+  ASSERT_EQ(image.getHeight(), 10);
+  ASSERT_EQ(image.getDepth(), 8);
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 20; ++j) EXPECT_EQ(image.getPixels()[i][j], (i + j + 400) % 256);
+  // The slice's pixel calibration: width from the columns, height from the
+  // rows.
+  const PixelCalibration& p = painter.getImagePainter().getPixelCalibration();
+  EXPECT_EQ(p.getPixelWidth(), 2.0f);
+  EXPECT_EQ(p.getPixelHeight(), 1.0f);
+}
+
+TEST_F(VoxelMatrixSlicePainterGLTest, TextureChangesOnlyWithTheSlice) {
+  const VoxelMatrix<float> m = volume();
+  const VoxelMatrix<float> other = volume(4, 6, 2);
+  VoxelMatrixSlicePainterGL<float, float> painter;
+  painter.setVoxelMatrix(m);
+  const GLuint first = painter.getImagePainter().getTexture();
+  const Image* firstImage = &painter.getImagePainter().getImage();
+  painter.setCurrentSlice(0);
+  EXPECT_EQ(painter.getImagePainter().getTexture(), first);
+  EXPECT_EQ(&painter.getImagePainter().getImage(), firstImage);
+  EXPECT_TRUE(gltesting::isTexture(first));
+
+  painter.setCurrentSlice(3);
+  painter.setVoxelMatrix(other);
+  EXPECT_EQ(painter.getCurrentSlice(), 0);
+  EXPECT_EQ(painter.getImagePainter().getImage().getWidth(), 6);
+  EXPECT_EQ(painter.getImagePainter().getImage().getPixels()[3][5], 8);
+  EXPECT_EQ(corners(painter)[2], (Corner{4, 12, 0}));
+
+  // A volume without slices shows nothing, not the last volume's slice.
+  const VoxelMatrix<float> flat = volume(4, 6, 0);
+  const GLuint shown = painter.getImagePainter().getTexture();
+  painter.setVoxelMatrix(flat);
+  EXPECT_EQ(painter.getCurrentSlice(), -1);
+  EXPECT_FALSE(painter.getImagePainter().hasImage());
+  EXPECT_FALSE(gltesting::isTexture(shown));
+}
+
+TEST_F(VoxelMatrixSlicePainterGLTest, WithoutVolumeNothingHappens) {
+  VoxelMatrixSlicePainterGL<float, float> painter;
+  painter.glInit();
+  painter.setCurrentSlice(0);
+  EXPECT_EQ(painter.getCurrentSlice(), -1);
+  EXPECT_FALSE(painter.hasVoxelMatrix());
+  EXPECT_FALSE(painter.getImagePainter().hasImage());
+  EXPECT_EQ(painter.boundingBox().getVertex1().getSize(), 0);
+  EXPECT_TRUE(gltesting::feedback([&] { painter.glDraw(); }).empty());
+}
+
+TEST_F(VoxelMatrixSlicePainterGLTest, GLCallsRunInsideTheGuard) {
+  const VoxelMatrix<float> m = volume();
+  GLuint texture = 0;
+  FakeContextGuard guard;
+  {
+    VoxelMatrixSlicePainterGL<float, float> painter;
+    painter.setContextGuard(&guard);
+    EXPECT_EQ(painter.getImagePainter().getContextGuard(), &guard);
+    painter.setVoxelMatrix(m);
+    painter.setCurrentSlice(2);
+    texture = painter.getImagePainter().getTexture();
+    guard.restore();
+    EXPECT_EQ(gltesting::textureInfo(texture).width, 32);
+    guard.release();
+  }
+  EXPECT_EQ(guard.makes, guard.dones);
+  guard.restore();
+  EXPECT_FALSE(gltesting::isTexture(texture));
+}
+
+}  // namespace
