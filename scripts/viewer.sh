@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Corvane and opens the viewer on the shipped sample shapes,
-# the files named in samples/samples.list (one per line, relative to samples/).
+# Sets up the machine, builds Corvane and opens the viewer on the shipped sample shapes:
+# the files named in samples/list.txt, one path relative to the project root per line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 files=()
 while IFS= read -r name; do
-  [ -n "$name" ] && files+=("$root/samples/$name")
-done < "$root/samples/samples.list"
+  [ -n "$name" ] && files+=("$root/$name")
+done < "$root/samples/list.txt"
 exec "$root/build/app/corvane" "${files[@]}"

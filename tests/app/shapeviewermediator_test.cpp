@@ -228,6 +228,9 @@ TEST_F(MediatorTest, AFailingAddLeavesNothingBehind) {
 TEST_F(MediatorTest, VolumesFollowOneSliceBox) {
   auto volume = [](int slices) {
     VoxelMatrix<float> m(slices, 3, 4);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < slices; ++i)
+        for (int j = 0; j < 3; ++j) m(i, j, k) = static_cast<float>(i + j + k);
     return m;
   };
   mediator().addVoxelMatrix(volume(5));
