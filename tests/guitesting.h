@@ -74,6 +74,9 @@ public:
   std::deque<std::optional<int>> intAnswers;
   std::deque<QColor> colorAnswers;
   std::deque<int> messageAnswers;
+  std::vector<ViewerAnimationConfig> animationRequests;
+  // Cancelled when empty.
+  std::deque<std::optional<ViewerAnimationConfig>> animationAnswers;
 
   QString getSaveFileName(QWidget*, const QString& caption, const QString& directory,
                           const QString& filter) override {
@@ -97,6 +100,10 @@ public:
     messages.push_back(request);
     const int fallback = request.buttonTexts.isEmpty() ? static_cast<int>(request.defaultButton) : request.defaultIndex;
     return take(messageAnswers, fallback);
+  }
+  std::optional<ViewerAnimationConfig> runAnimationDialog(QWidget*, const ViewerAnimationConfig& config) override {
+    animationRequests.push_back(config);
+    return take(animationAnswers, std::optional<ViewerAnimationConfig>());
   }
 
 private:

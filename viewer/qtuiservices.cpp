@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QPushButton>
 
+#include "viewer/vieweranimationdialog.h"
+
 QString QtUiServices::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                       const QString& filter) {
   return QFileDialog::getSaveFileName(parent, caption, directory, filter);
@@ -22,6 +24,7 @@ FileDialogAnswer QtUiServices::runFileDialog(QWidget* parent, const FileDialogRe
   FileDialogAnswer answer;
   answer.accepted = dialog.exec() == QDialog::Accepted;
   if (answer.accepted) answer.files = dialog.selectedFiles();
+  answer.selectedNameFilter = dialog.selectedNameFilter();
   answer.directory = dialog.directory().absolutePath();
   answer.size = dialog.size();
   return answer;
@@ -55,4 +58,12 @@ int QtUiServices::message(QWidget* parent, const MessageRequest& request) {
     box.setEscapeButton(buttons[request.escapeIndex]);
   box.exec();
   return buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+}
+
+std::optional<ViewerAnimationConfig> QtUiServices::runAnimationDialog(QWidget* parent,
+                                                                      const ViewerAnimationConfig& config) {
+  ViewerAnimationDialog dialog(parent);
+  dialog.setConfig(config);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.getConfig();
 }

@@ -13,6 +13,8 @@ public:
   QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
                   QColorDialog::ColorDialogOptions options) override;
   int message(QWidget* parent, const MessageRequest& request) override;
+  std::optional<ViewerAnimationConfig> runAnimationDialog(QWidget* parent,
+                                                          const ViewerAnimationConfig& config) override;
 };
 
 #endif

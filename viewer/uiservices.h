@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "viewer/vieweranimationconfig.h"
+
 class QWidget;
 
 // A file dialog set up field by field (QFileDialog's own setters).
@@ -33,6 +35,7 @@ struct FileDialogAnswer {
   QStringList files;
   QString directory;  // the dialog's directory when it closed
   QSize size;         // the dialog's size when it closed
+  QString selectedNameFilter;
 };
 
 struct IntRequest {
@@ -79,6 +82,9 @@ public:
                           QColorDialog::ColorDialogOptions options) = 0;
   // The standard button clicked, or the index of a text button.
   virtual int message(QWidget* parent, const MessageRequest& request) = 0;
+  // "Animation setup" run modally; empty when cancelled.
+  virtual std::optional<ViewerAnimationConfig> runAnimationDialog(QWidget* parent,
+                                                                  const ViewerAnimationConfig& config) = 0;
 
   // Shorthands over message().
   int critical(QWidget* parent, const QString& title, const QString& text, const QString& okText);

@@ -45,6 +45,7 @@ public:
   float getSceneRadius() const { return sceneRadius; }
   const BoundingBox<float>& getDrawnBoundingBox() const { return boundingBoxPainter.getBoundingBox(); }
   const Vector<int>& getBoundingBoxColor() const { return boundingBoxPainter.getColor(); }
+  const BoundingBoxPainterGL<float>& getScaleBarPainter() const { return scaleBarPainter; }
 
   const BackgroundGL& getBackground() const { return background; }
   const ProjectionGL& getProjection() const { return projection; }
