@@ -23,21 +23,17 @@ namespace {
 
 const float pi = 3.14159265f;
 
-Vector<float> point(float x, float y, float z) {
-  Vector<float> v(3);
-  v[0] = x;
-  v[1] = y;
-  v[2] = z;
+template <typename T>
+Vector<T> triple(T a, T b, T c) {
+  Vector<T> v(3);
+  v[0] = a;
+  v[1] = b;
+  v[2] = c;
   return v;
 }
 
-Vector<int> rgb(int r, int g, int b) {
-  Vector<int> v(3);
-  v[0] = r;
-  v[1] = g;
-  v[2] = b;
-  return v;
-}
+Vector<float> point(float x, float y, float z) { return triple(x, y, z); }
+Vector<int> rgb(int r, int g, int b) { return triple(r, g, b); }
 
 int channel(float x) { return static_cast<int>(std::lround(127.5f + 127.5f * x)); }
 

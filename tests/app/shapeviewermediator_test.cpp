@@ -17,6 +17,7 @@
 #include "support/sizeerror.h"
 #include "tests/app/apptesting.h"
 #include "viewer/qinputbox.h"
+#include "viewer/vieweranimation.h"
 #include "viewer/viewercanvasgl.h"
 
 using namespace apptesting;
@@ -259,4 +260,17 @@ TEST_F(MediatorTest, ParametricMapsRecolourTheMeshes) {
   EXPECT_EQ(values((*mesh.getVertexColors())[1]), (std::vector<int>{128, 128, 128}));
   mediator().processParameterChange(ParameterData());
   EXPECT_EQ(mesh.getVertexColors(), nullptr);
+}
+
+TEST_F(MediatorTest, DeletingDuringTheAnimationDropsThePainterFromIt) {
+  for (const char* name : {"a", "b", "c"}) mediator().addShape(named(name), name);
+  ViewerAnimation& animation = mediator().getAnimation();
+  animation.setPainters(std::vector<PainterGL<float>*>(mediator().getPainters().begin(), mediator().getPainters().end()));
+  animation.toggle();
+  ASSERT_TRUE(animation.isRunning());
+  selectOnly({1});
+  QTest::keyClick(&list(), Qt::Key_Delete);
+  EXPECT_EQ(animation.getPainters().size(), 2u);
+  for (int i = 0; i < 4; ++i) QMetaObject::invokeMethod(&animation, "makeOneStep");
+  animation.toggle();
 }
