@@ -14,19 +14,13 @@
 #include "tests/shapes/quadmeshtesting.h"
 #include "tests/shapes/shapetesting.h"
 
+using shapetesting::coordinates;
 using shapetesting::numbered;
 using shapetesting::pointsOf;
 using shapetesting::values;
 using shapetesting::vec;
 
 namespace {
-
-template <typename T>
-std::vector<std::vector<T>> coordinates(const Shape<T>& shape) {
-  std::vector<std::vector<T>> out;
-  for (ConstVertexIterator<T> it(shape); it.current() != nullptr; it++) out.push_back(values(*it.current()));
-  return out;
-}
 
 void expectNear(const Matrix<double>& a, const Matrix<double>& b) {
   ASSERT_EQ(a.getSize1(), b.getSize1());
