@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,8 +110,12 @@ BENCHMARK(BM_FromCharsReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_ReadTriMesh(benchmark::State& state) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    TriMesh<float> mesh(path);
-    benchmark::DoNotOptimize(mesh.getNumTriangles());
+    auto mesh = std::make_unique<TriMesh<float>>(path);
+    benchmark::DoNotOptimize(mesh->getNumTriangles());
+    // Reading is measured, not the release of the mesh.
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -125,14 +130,25 @@ void BM_ComputeNormals(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeNormals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The slots and stars of the whole triangle set, built anew.
+// The slots and stars of a whole triangle set, built on a mesh without triangles.
 void BM_BuildStars(benchmark::State& state) {
   const int triangles = static_cast<int>(state.range(0));
   TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
   std::vector<Vector<int>> list;
   list.reserve(static_cast<std::size_t>(triangles));
   for (int i = 0; i < triangles; ++i) list.push_back(mesh.getTriangleIndexes(i));
-  for (auto _ : state) mesh.setTriangles(list);
+  const Vertices<float>& vertices = mesh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_unique<TriMesh<float>>(vertices);
+    state.ResumeTiming();
+    fresh->setTriangles(list);
+    benchmark::DoNotOptimize(fresh->star(0).size());
+    // Building is measured, not the release of the mesh.
+    state.PauseTiming();
+    fresh.reset();
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations() * triangles);
 }
 BENCHMARK(BM_BuildStars)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

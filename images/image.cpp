@@ -128,13 +128,15 @@ Vector<int> Image::getSize() const {
   return size;
 }
 
-BoundingBox<int> Image::boundingBox() const {
+BoundingBox<int> Image::boundingBox() const { return rasterBox(getWidth(), getHeight()); }
+
+BoundingBox<int> Image::rasterBox(int width, int height) {
   Vector<int> low(2);
   low[0] = 0;
   low[1] = 0;
   Vector<int> high(2);
-  high[0] = getWidth() - 1;
-  high[1] = getHeight() - 1;
+  high[0] = width - 1;
+  high[1] = height - 1;
   return BoundingBox<int>(low, high);
 }
 

@@ -59,6 +59,8 @@ public:
   // (height, width).
   Vector<int> getSize() const;
   BoundingBox<int> boundingBox() const;
+  // (0, 0) to (width - 1, height - 1), x first: the box of a raster that size.
+  static BoundingBox<int> rasterBox(int width, int height);
 
   unsigned char* getData() const { return data; }
   unsigned char** getPixels() const { return pixels; }

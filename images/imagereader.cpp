@@ -15,12 +15,22 @@
 #include "images/colormap.h"
 #include "images/image.h"
 #include "images/imageheader.h"
+#include "images/imagemosaic.h"
+#include "images/imagesourcefile.h"
+#include "images/imagesourcefilemosaic.h"
+#include "images/imagesourcelsmstackplane.h"
+#include "images/imagesourcetiffstackplane.h"
+#include "images/imagesourcevoxelmatrixfileplane.h"
+#include "images/imagesourcevoxelmatrixplane.h"
+#include "images/mosaicassembly.h"
+#include "images/voxelmatrix.h"
 #include "images/tiffhandle.h"
 #include "support/fileformaterror.h"
 #include "support/fileinfo.h"
 #include "support/filereaderror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
+#include "support/usageerror.h"
 
 namespace {
 
@@ -411,4 +421,150 @@ bool ImageReader::readImgPixels(Image& image, const std::string& path) {
   if (!in.seekg(kImgHeaderBytes)) return false;
   in.read(reinterpret_cast<char*>(image.getData()), static_cast<std::streamsize>(expected));
   return in.gcount() == expected;
+}
+
+// ---------------------------------------------------------------- sources
+
+ImageReader::PageLayout ImageReader::pageLayout(TIFF* tif) {
+  PageLayout layout;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width)) layout.width = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &layout.height)) layout.height = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &layout.bitsPerSample);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
+  return layout;
+}
+
+void ImageReader::readStackPage(Image& image, TIFF* tif, const PageLayout& first, const char* where, bool lsm,
+                                int frame) {
+  if (!(pageLayout(tif) == first)) raiseTiff(tif, where, "TIFF stack pages differ in size or depth");
+  if (lsm && (frame < 0 || frame >= first.samplesPerPixel)) raise<SizeError>(where, "Frame index out of range");
+  if (lsm)
+    readLSMPixels(image, tif, frame);
+  else
+    readTiffPixels(image, tif);
+}
+
+namespace {
+
+// A stack whose header was read when its source was named, opened again
+// for its pixels.
+void requireOpen(const TiffHandle& tif, const char* where, const std::string& path) {
+  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
+}
+
+void requirePlane(const char* where, int plane, int planes) {
+  if (plane < 0 || plane >= planes) raise<SizeError>(where, "Plane index out of range");
+}
+
+}  // namespace
+
+void ImageReader::read(Image& image, const ImageSource& source) {
+  // The order of the kinds is the order of the tests.
+  if (auto* file = dynamic_cast<const ImageSourceFile*>(&source))
+    read(image, *file);
+  else if (auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&source))
+    read(image, *mosaic);
+  else if (auto* plane = dynamic_cast<const ImageSourceVoxelMatrixPlane*>(&source))
+    read(image, *plane);
+  else if (auto* filePlane = dynamic_cast<const ImageSourceVoxelMatrixFilePlane*>(&source))
+    read(image, *filePlane);
+  else if (auto* tiffPlane = dynamic_cast<const ImageSourceTiffStackPlane*>(&source))
+    read(image, *tiffPlane);
+  else if (auto* lsmPlane = dynamic_cast<const ImageSourceLSMStackPlane*>(&source))
+    read(image, *lsmPlane);
+}
+
+void ImageReader::read(Image& image, const ImageSourceFile& source) { read(image, source.getFilename()); }
+
+void ImageReader::read(Image& image, const ImageSourceFileMosaic& source) {
+  notifyStarted("");
+  assembleMosaic(image, source.getSize2(), source.getSize1(), source.getDepth(), source.getColormap(),
+                 source.rowHeights(), source.colWidths(), [&](int r, int c, Image& scratch) {
+                   const std::string name = source.getFilename(r, c);
+                   if (name.empty()) return false;
+                   read(scratch, name);
+                   return true;
+                 });
+  notifyFinished("");
+}
+
+void ImageReader::read(Image& image, const ImageMosaic& mosaic) {
+  if (mosaic.getRows() == 1 && mosaic.getCols() == 1) {
+    try {
+      read(image, joinTilePath(mosaic.getItemPathname(0, 0), mosaic.getItemFilename(0, 0)));
+    } catch (Exception& e) {
+      e.addWhere("void ImageReader::read(Image&, const ImageMosaic&)");
+      throw Exception(static_cast<const Exception&>(e));
+    }
+    return;
+  }
+  assembleMosaic(image, mosaic.getWidth(), mosaic.getHeight(), mosaic.getDepth(), mosaic.getColormap(),
+                 mosaic.rowHeights(), mosaic.colWidths(), [&](int r, int c, Image& scratch) {
+                   const std::string name = mosaic.getItemFilename(r, c);
+                   if (name.empty()) return false;
+                   read(scratch, joinTilePath(mosaic.getItemPathname(r, c), name));
+                   return true;
+                 });
+}
+
+namespace {
+
+// Slice plane of m as an image of depth bits, summarised under title.
+void readVoxelPlane(Image& image, const VoxelMatrix<float>& m, int plane, int depth, const char* where,
+                    const char* title) {
+  if (m.isHeaderOnly()) raise<UsageError>(where, "Voxel matrix holds no data");
+  requirePlane(where, plane, m.getSize3());
+  Image result;
+  m[plane].convertToImage(result, depth);
+  result.print(title, true);
+  image.swap(result);
+}
+
+}  // namespace
+
+void ImageReader::read(Image& image, const ImageSourceVoxelMatrixPlane& source) {
+  const char* where = "void ImageReader::read(Image&, const ImageSourceVoxelMatrixPlane&)";
+  const VoxelMatrix<float>* m = source.getVoxelMatrix();
+  if (!m) raise<UsageError>(where, "Undefined image source");
+  notifyStarted("");
+  readVoxelPlane(image, *m, source.getPlane(), 16, where, "image read from voxel matrix:");
+  notifyFinished("");
+}
+
+void ImageReader::read(Image& image, const ImageSourceVoxelMatrixFilePlane& source) {
+  const char* where = "void ImageReader::read(Image&, const ImageSourceVoxelMatrixFilePlane&)";
+  notifyStarted("");
+  const VoxelMatrix<float> m(source.getVoxelMatrixFilename());
+  readVoxelPlane(image, m, source.getPlane(), 8, where, "image read from voxel matrix file:");
+  notifyFinished("");
+}
+
+void ImageReader::readStackPlane(Image& image, const ImageSource& source, const std::string& path, int plane,
+                                 int planes, const char* where, bool lsm, int frame) {
+  requirePlane(where, plane, planes);
+  notifyStarted("");
+  TiffHandle tif(path);
+  requireOpen(tif, where, path);
+  const PageLayout first = pageLayout(tif.get());
+  const int directory = lsm ? lsmPlaneDirectory(tif.get(), plane) : plane;
+  // The file changed since its header was read.
+  if (directory < 0) raise<SizeError>(where, "Plane index out of range");
+  if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(directory)))
+    raiseTiff(tif.get(), where, "Cannot read TIFF directory");
+  Image result;
+  result.init(source.getSize2(), source.getSize1(), source.getDepth());
+  readStackPage(result, tif.get(), first, where, lsm, frame);
+  image.swap(result);
+  notifyFinished("");
+}
+
+void ImageReader::read(Image& image, const ImageSourceTiffStackPlane& source) {
+  readStackPlane(image, source, source.getTiffStackFilename(), source.getPlane(), source.getNumImages(),
+                 "void ImageReader::read(Image&, const ImageSourceTiffStackPlane&)", false, 0);
+}
+
+void ImageReader::read(Image& image, const ImageSourceLSMStackPlane& source) {
+  readStackPlane(image, source, source.getLsmStackFilename(), source.getPlane(), source.getNumImages(),
+                 "void ImageReader::read(Image&, const ImageSourceLSMStackPlane&)", true, source.getFrame());
 }

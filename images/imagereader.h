@@ -9,12 +9,21 @@
 
 #include <tiffio.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/progresssubject.h"
 
 class Image;
 class ImageHeader;
+class ImageMosaic;
+class ImageSource;
+class ImageSourceFile;
+class ImageSourceFileMosaic;
+class ImageSourceLSMStackPlane;
+class ImageSourceTiffStackPlane;
+class ImageSourceVoxelMatrixFilePlane;
+class ImageSourceVoxelMatrixPlane;
 
 class ImageReader : public virtual ProgressSubject {
 public:
@@ -49,8 +58,50 @@ public:
   static int lsmPlaneCount(TIFF* tif);
   static int lsmPlaneDirectory(TIFF* tif, int plane);
 
+  // Reading from image sources. Every form reads aside and swaps the result
+  // in, so a failed read leaves image as it was; plane and frame indices are
+  // checked (SizeError) before anything is read. A source of no known kind
+  // leaves image untouched.
+  void read(Image& image, const ImageSource& source);
+  void read(Image& image, const ImageSourceFile& source);
+  void read(Image& image, const ImageSourceFileMosaic& source);
+  // 16 bits per pixel; UsageError without a matrix with data.
+  void read(Image& image, const ImageSourceVoxelMatrixPlane& source);
+  // 8 bits per pixel; loads the whole file for each call.
+  void read(Image& image, const ImageSourceVoxelMatrixFilePlane& source);
+  void read(Image& image, const ImageSourceTiffStackPlane& source);
+  void read(Image& image, const ImageSourceLSMStackPlane& source);
+  // A one-cell mosaic's errors arrive as plain Exceptions; those of larger
+  // ones keep their class.
+  void read(Image& image, const ImageMosaic& mosaic);
+
+  // What every page of a stack must share with its first page.
+  struct PageLayout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t bitsPerSample = 0;
+    std::uint16_t samplesPerPixel = 0;
+    std::uint16_t planarConfig = 0;
+    bool operator==(const PageLayout& o) const {
+      return width == o.width && height == o.height && bitsPerSample == o.bitsPerSample &&
+             samplesPerPixel == o.samplesPerPixel && planarConfig == o.planarConfig;
+    }
+  };
+  // The layout of the current directory.
+  static PageLayout pageLayout(TIFF* tif);
+  // The current directory into image (already sized to the first page):
+  // FileFormatError "TIFF stack pages differ in size or depth" unless its
+  // layout is first's, then the pixel reader's own checks. With lsm the
+  // sample plane frame is read.
+  void readStackPage(Image& image, TIFF* tif, const PageLayout& first, const char* where, bool lsm = false,
+                     int frame = 0);
+
 private:
   void readPixels(Image& image, TIFF* tif, int sample, bool lsm);
+  // Page plane of a stack (an LSM file's plane-th full-resolution directory
+  // when lsm) into an image of the source's size and depth.
+  void readStackPlane(Image& image, const ImageSource& source, const std::string& path, int plane, int planes,
+                      const char* where, bool lsm, int frame);
 };
 
 #endif

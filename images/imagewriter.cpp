@@ -1,8 +1,5 @@
 #include "images/imagewriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,7 +10,6 @@
 #include "images/imageheader.h"
 #include "images/tiffhandle.h"
 #include "support/filewriteerror.h"
-#include "support/filewriter.h"
 #include "support/raise.h"
 
 namespace {
@@ -23,15 +19,6 @@ const char* const kWhere = "void ImageWriter::write(...)";
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
   raiseFile<FileWriteError>(kWhere, what, path);
 }
-
-// Closes the descriptor on the error paths; the success path closes it
-// itself to see the result.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool isPositiveFinite(float x) { return std::isfinite(x) && x > 0; }
 
@@ -47,22 +34,7 @@ void ImageWriter::write(const Image& image, const std::string& path, bool overwr
   if (!image.getData() || image.getWidth() <= 0 || image.getHeight() <= 0 ||
       (depth != 8 && depth != 16 && depth != 24 && depth != 32))
     fail(path, "Cannot write file");
-  FileWriteTexts texts;
-  texts.where = kWhere;
-  texts.exists = "File already exists";
-  texts.cannotWrite = "Cannot write file";
-  Descriptor file{openForWriting(path, overwrite, texts, true)};
-  // libtiff closes its own copy silently; closing ours reports what the
-  // last close of the file reports.
-  const int copy = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) fail(path, "Cannot open file for writing");
-  TiffHandle tif(copy, path, "w");
-  if (!tif) fail(path, "Cannot open file for writing");
-  if (!writeTIFF(image, tif.get()) || !TIFFFlush(tif.get())) fail(path, "Cannot write file");
-  tif.close();
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0) fail(path, "Cannot write file");
+  TiffHandle::writeFile(path, overwrite, kWhere, [&](TIFF* tif) { return writeTIFF(image, tif); });
 }
 
 bool ImageWriter::writeTIFF(const Image& image, TIFF* tif) {

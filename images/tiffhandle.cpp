@@ -1,10 +1,15 @@
 #include "images/tiffhandle.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+
+#include "support/filewriteerror.h"
+#include "support/filewriter.h"
+#include "support/raise.h"
 
 namespace {
 
@@ -83,4 +88,31 @@ std::vector<unsigned char> TiffHandle::lsmInfoRecord(TIFF* tif) {
   if (!TIFFGetField(tif, kLSMInfoTag, &count, &bytes) || !bytes) return {};
   const auto* p = static_cast<const unsigned char*>(bytes);
   return std::vector<unsigned char>(p, p + count);
+}
+
+void TiffHandle::writeFile(const std::string& path, bool overwrite, const std::string& where,
+                           const std::function<bool(TIFF*)>& write) {
+  FileWriteTexts texts;
+  texts.where = where;
+  texts.exists = "File already exists";
+  texts.cannotWrite = "Cannot write file";
+  // Closes the descriptor on the error paths; the success path closes it
+  // itself to see the result.
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{openForWriting(path, overwrite, texts, true)};
+  // libtiff closes its own copy silently; closing ours reports what the
+  // last close of the file reports.
+  const int copy = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) raiseFile<FileWriteError>(where, texts.cannotOpen, path);
+  TiffHandle tif(copy, path, "w");
+  if (!tif) raiseFile<FileWriteError>(where, texts.cannotOpen, path);
+  if (!write(tif.get()) || !TIFFFlush(tif.get())) raiseFile<FileWriteError>(where, texts.cannotWrite, path);
+  tif.close();
+  const int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) raiseFile<FileWriteError>(where, texts.cannotWrite, path);
 }

@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
   // opened here (empty otherwise); open failures read it from the handle.
   static std::string takeMessage(TIFF* tif);
   std::string takeMessage();
+
+  // Writes a TIFF file at path with write, which returns false on any libtiff
+  // failure. The file is created exclusively unless overwrite, read-write
+  // (libtiff reads each directory back to link the next). FileWriteError with
+  // where and the file name: "File already exists", "Cannot open file for
+  // writing", or "Cannot write file" for a failed write, flush or close.
+  static void writeFile(const std::string& path, bool overwrite, const std::string& where,
+                        const std::function<bool(TIFF*)>& write);
 
   // Registers tag 34412 (bytes, 32-bit count) for every file opened after.
   static void registerLSMInfoTag();

@@ -1,9 +1,13 @@
 #include "images/voxelmatrix.h"
 
+#include <charconv>
+#include <cmath>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,6 +16,10 @@
 #include <streambuf>
 #include <type_traits>
 
+#include "images/image.h"
+#include "images/imagereader.h"
+#include "images/imagesourcetiffstackplane.h"
+#include "images/tiffhandle.h"
 #include "support/arithmetic.h"
 #include "support/exception.h"
 #include "support/fileformaterror.h"
@@ -22,6 +30,7 @@
 #include "support/matherror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
+#include "support/stringtools.h"
 #include "support/typeerror.h"
 #include "support/usageerror.h"
 #include "support/valueerror.h"
@@ -625,7 +634,11 @@ void VoxelMatrix<T>::load(const std::string& filename) {
   const char* where = "void VoxelMatrix<T>::load(const string&)";
   std::ifstream in(filename, std::ios::binary);
   if (!in) raiseFile<FileReadError>(where, "Cannot open file for reading", filename);
-  if (isTiffName(filename)) raiseFile<FileFormatError>(where, "TIFF stacks cannot be read yet", filename);
+  if (isTiffName(filename)) {
+    in.close();
+    loadTiffStackFile(filename);
+    return;
+  }
   try {
     std::uint32_t first[3];
     readFirstWords(in, first, where);
@@ -680,6 +693,124 @@ void VoxelMatrix<T>::loadHeader(const std::string& filename) {
     if (e.getFilename().empty()) e.setFilename(filename);
     throw;
   }
+}
+
+// ---------------------------------------------------------------- TIFF stacks
+
+namespace {
+
+// The stack's description, the same on every page. The spacing is printed as
+// "%f" would in the C locale, whatever the process's locale.
+std::string stackDescription(int pages, const VoxelCalibration& calibration) {
+  const LengthUnit& unit = calibration.getLengthUnit();
+  char spacing[400];
+  const std::to_chars_result r = std::to_chars(spacing, spacing + sizeof spacing,
+                                               double(calibration.getVoxelDepth()), std::chars_format::fixed, 6);
+  const std::string count = StringTools::toString(pages);
+  return "ImageJ=1.47v\nimages=" + count + "\nslices=" + count +
+         "\nunit=" + (unit.getScale() == -6 ? std::string("micron") : unit.symbol()) + "\nspacing=" +
+         std::string(spacing, r.ptr) + "\nloop=false";
+}
+
+// Pixels per unit along an axis; libtiff refuses negative and NaN
+// resolutions and clamps infinite ones, so a size that is not a positive
+// number writes 1.
+double resolution(float size) { return std::isfinite(size) && size > 0 ? 1.0 / double(size) : 1.0; }
+
+bool writeStackTags(TIFF* tif, int width, int height, int page, int pages, const std::string& description,
+                    const VoxelCalibration& calibration, bool compress) {
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1) && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) &&
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) &&
+            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE) &&
+            // Page numbers are 16-bit in the file; libtiff takes them as ints.
+            TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(page), static_cast<std::uint16_t>(pages)) &&
+            TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, description.c_str()) &&
+            TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution(calibration.getVoxelWidth())) &&
+            TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution(calibration.getVoxelHeight())) &&
+            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+  if (ok && compress)
+    ok = TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+         TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  return ok;
+}
+
+}  // namespace
+
+template <typename T>
+void VoxelMatrix<T>::saveAsTiff(const std::string& path, bool compress, bool overwrite) const {
+  const char* where = "void VoxelMatrix<T>::saveAsTiff(...) const";
+  if (headerOnly || size1 <= 0 || size2 <= 0 || size3 <= 0)
+    raise<UsageError>(where, "Cannot write an empty voxel matrix as TIFF");
+  const std::string description = stackDescription(size3, voxelCalibration);
+  TiffHandle::writeFile(path, overwrite, where, [&](TIFF* tif) {
+    Image image;
+    for (int k = 0; k < size3; ++k) {
+      if (!writeStackTags(tif, size2, size1, k, size3, description, voxelCalibration, compress)) return false;
+      // A fresh conversion per page: the predictor encodes the rows in place.
+      slices[static_cast<std::size_t>(k)].convertToImage(image, 8);
+      unsigned char** rows = image.getPixels();
+      for (int i = 0; i < size1; ++i)
+        if (TIFFWriteScanline(tif, rows[i], static_cast<std::uint32_t>(i), 0) == -1) return false;
+      if (!TIFFWriteDirectory(tif)) return false;
+    }
+    return true;
+  });
+}
+
+template <typename T>
+void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
+  const char* where = "void VoxelMatrix<T>::loadTiffStackFile(const string&)";
+  ImageSourceTiffStackPlane source;
+  source.setTiffStackFilename(path);
+  const int depth = source.getDepth();
+  // Pages of other depths would convert to nothing.
+  if (depth != 8 && depth != 16) {
+    char what[80];
+    std::snprintf(what, sizeof what, "Cannot read TIFF stack with %d bits per pixel", depth);
+    raiseFile<FileFormatError>(where, what, path);
+  }
+  const int rows = source.getSize1();
+  const int cols = source.getSize2();
+  const int pages = source.getNumImages();
+  const std::uint64_t perPage = std::uint64_t(rows) * std::uint64_t(cols) * sizeof(T);
+  if (rows <= 0 || cols <= 0 || pages <= 0 || perPage > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(pages))
+    raiseFile<FileFormatError>(where, "Invalid TIFF stack size", path);
+
+  VoxelMatrix<T> loaded;
+  loaded.setSize(rows, cols, pages);
+  const PixelCalibration& pixel = source.getPixelCalibration();
+  VoxelCalibration calibration;
+  calibration.setLengthUnit(pixel.getLengthUnit());
+  Vector<float> size(3);
+  size[0] = pixel.getPixelHeight();
+  size[1] = pixel.getPixelWidth();
+  size[2] = source.getVoxelSizeZ();
+  calibration.setVoxelSize(size);
+  loaded.voxelCalibration = calibration;
+
+  // One handle walks the directory chain once: reopening the file or seeking
+  // each page from the first would cost time quadratic in the page count.
+  TiffHandle tif(path);
+  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
+  ImageReader reader;
+  const ImageReader::PageLayout first = ImageReader::pageLayout(tif.get());
+  Image image;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0 && !TIFFReadDirectory(tif.get())) {
+      std::string what = "Cannot read TIFF directory";
+      const std::string message = tif.takeMessage();
+      if (!message.empty()) what += ": " + message;
+      raiseFile<FileFormatError>(where, what, path);
+    }
+    image.init(cols, rows, depth);
+    reader.readStackPage(image, tif.get(), first, where);
+    loaded.slices[static_cast<std::size_t>(p)].convertFromImage(image);
+  }
+  swap(loaded);
 }
 
 // ---------------------------------------------------------------- statistics

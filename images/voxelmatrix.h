@@ -110,6 +110,17 @@ public:
   // Without overwrite the file is created exclusively ("File already
   // exists"); every open, write and close failure raises FileWriteError.
   void save(const std::string& filename, bool overwrite) const;
+  // An 8-bit TIFF stack under path as named, one page per slice, each value
+  // truncated to int with its low eight bits kept (as convertToImage(image,
+  // 8)); calibrated through the resolutions and an ImageJ-style description.
+  // UsageError for a matrix without voxels; without overwrite the file is
+  // created exclusively ("File already exists"); every libtiff and close
+  // failure raises FileWriteError.
+  void saveAsTiff(const std::string& path, bool compress, bool overwrite) const;
+  // Replaces sizes, values and calibration by those of a TIFF stack of 8- or
+  // 16-bit grey (or palette index) pages, all like the first. On any error
+  // the matrix stays as it was.
+  void loadTiffStackFile(const std::string& path);
 
   // Statistics over all voxels.
   Vector<T> range() const;

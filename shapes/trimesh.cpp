@@ -85,7 +85,7 @@ typename TriMesh<T>::Slot& TriMesh<T>::newSlot(const Vector<int>* t, int a, int 
   if (slotCount == INT32_MAX) throw std::bad_alloc();
   const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
   if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-  Slot& s = slot(slotCount);
+  Slot& s = storage(slotCount);
   // Built before the slot counts: a failure leaves it unused.
   new (s.room) Triangle<T>(*this, a, b, c);
   s.corners[0] = a;
@@ -165,7 +165,7 @@ void TriMesh<T>::assign(const TriMesh& other) {
     const Slot& from = other.slot(i);
     const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
     if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-    Slot& to = slot(slotCount);
+    Slot& to = storage(slotCount);
     // The copy shares the other's server and its server indexes.
     if (from.live()) new (to.room) Triangle<T>(*from.triangle());
     to.corners[0] = from.corners[0];
@@ -307,7 +307,7 @@ void TriMesh<T>::remove(int v) {
   Vertices<T>::remove(v);
   if (position < stars.size()) stars.erase(stars.begin() + static_cast<std::ptrdiff_t>(position));
   if (vertexColors != nullptr && v < vertexColors->getNumVertices()) vertexColors->remove(v);
-  // The numbers in triangles and stars stay current vertex numbers.
+  // The triangles keep naming current vertex numbers.
   for (int i = 0; i < slotCount; ++i) {
     Slot& s = slot(i);
     if (!s.live()) continue;

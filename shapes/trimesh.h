@@ -12,6 +12,7 @@
 #ifndef CORVANE_SHAPES_TRIMESH_H
 #define CORVANE_SHAPES_TRIMESH_H
 
+#include <cassert>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -141,8 +142,14 @@ private:
   static constexpr int kBlockBits = 8;
   static constexpr int kBlockSize = 1 << kBlockBits;
 
-  Slot& slot(int i) { return blocks[static_cast<std::size_t>(i >> kBlockBits)][i & (kBlockSize - 1)]; }
+  // Any slot of the allocated blocks, in use or not.
+  Slot& storage(int i) { return blocks[static_cast<std::size_t>(i >> kBlockBits)][i & (kBlockSize - 1)]; }
+  Slot& slot(int i) {
+    assert(i >= 0 && i < slotCount);
+    return storage(i);
+  }
   const Slot& slot(int i) const {
+    assert(i >= 0 && i < slotCount);
     return blocks[static_cast<std::size_t>(i >> kBlockBits)][i & (kBlockSize - 1)];
   }
   // A fresh slot at the end holding the triangle (a, b, c) with the vertex

@@ -1,0 +1,3 @@
+#include "painters/glcontextguard.h"
+
+GLContextGuard::~GLContextGuard() = default;
