@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "linalg/sortorder.h"
 #include "linalg/vremisquarematrix.h"
 #include "support/arithmetic.h"
 #include "support/exception.h"
@@ -312,15 +313,9 @@ void Matrix<T>::swapRows(int i, int k) {
 
 namespace {
 
-// T's order with every NaN after every number and NaNs equal to each other: a
-// strict weak ordering, which std::sort needs to stay inside the range.
 template <typename T>
 bool keyBefore(const detail::SortRowData<T>& x, const detail::SortRowData<T>& y) {
-  if constexpr (std::is_floating_point_v<T>) {
-    if (std::isnan(*x.key)) return false;
-    if (std::isnan(*y.key)) return true;
-  }
-  return x < y;
+  return sortsBefore(*x.key, *y.key);
 }
 
 }  // namespace

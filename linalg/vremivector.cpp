@@ -12,6 +12,7 @@
 
 #include "linalg/maths.h"
 #include "linalg/numbers.h"
+#include "linalg/sortorder.h"
 #include "support/arithmetic.h"
 #include "support/matherror.h"
 #include "support/raise.h"
@@ -422,33 +423,11 @@ void Vector<T>::unshuffle(const Vector<int>& perm) {
 
 namespace {
 
-// char is signed here whatever the platform's default.
-template <typename T>
-inline auto orderedValue(T x) {
-  if constexpr (std::is_same_v<T, char>)
-    return static_cast<signed char>(x);
-  else
-    return x;
-}
-
 // The element type's own order (IEEE for the floating types: false with NaN).
 template <typename T>
 inline bool elementLess(T a, T b) {
   return orderedValue(a) < orderedValue(b);
 }
-
-// The total order of the sorts: the element order on numbers, every NaN after
-// every number and NaNs equivalent to each other. A sort handed a comparator
-// that is no strict weak ordering may read outside its range.
-template <typename T>
-struct SortOrder {
-  bool operator()(T a, T b) const {
-    if constexpr (std::is_floating_point_v<T>)
-      return a < b || (!std::isnan(a) && std::isnan(b));
-    else
-      return elementLess(a, b);
-  }
-};
 
 }  // namespace
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "shapes/curveresampling.h"
 #include "shapes/edge.h"
 #include "support/arithmetic.h"
 #include "support/raise.h"
+#include "support/typeerror.h"
 #include "support/usageerror.h"
 
 template <typename T>
@@ -416,6 +419,160 @@ bool Curve<T>::contains(const Curve& other, int i, int j) const {
     return false;
   }
   return !intersects(other, i, j);
+}
+
+// ---------------------------------------------------------------- resampling
+
+namespace {
+
+// |b - a| in T. The int instance refuses through the vector norm, whose error
+// its callers pass on.
+template <typename T>
+T sideLength(const Vector<T>& a, const Vector<T>& b) {
+  if constexpr (std::is_integral_v<T>)
+    return (b - a).norm();
+  else
+    return a.distance(b);
+}
+
+}  // namespace
+
+template <typename T>
+std::vector<T> Curve<T>::arcLengths(bool closed) const {
+  const int n = this->getNumVertices();
+  std::vector<T> r(static_cast<std::size_t>(n) + (closed ? 1 : 0), T(0));
+  for (int k = 1; k < n; ++k)
+    r[static_cast<std::size_t>(k)] = r[static_cast<std::size_t>(k) - 1] + sideLength(this->vertex(k - 1), this->vertex(k));
+  if (closed && n > 0)
+    r[static_cast<std::size_t>(n)] = r[static_cast<std::size_t>(n) - 1] + sideLength(this->vertex(n - 1), this->vertex(0));
+  return r;
+}
+
+template <typename T>
+void Curve<T>::interpolate(const Vector<T>& a, const Vector<T>& b, T ra, T rb, T t, Vector<T>& out) {
+  const T factor = (t - ra) / (rb - ra);
+  const int d = b.getSize();
+  out.setSize(d);
+  for (int c = 0; c < d; ++c) {
+    T x = b[c];
+    x -= a[c];
+    x *= factor;
+    x += a[c];
+    out[c] = x;
+  }
+}
+
+template <typename T>
+void Curve<T>::requireVertices(int target, int source, const char* where) {
+  if (target <= 0) raise<UsageError>(where, "Target has no vertex");
+  if (source <= 0) raise<UsageError>(where, "Source has no vertex");
+}
+
+template <typename T>
+void Curve<T>::fillWith(const Vector<T>& v, Curve& out) {
+  for (int m = 0; m < out.getNumVertices(); ++m) out[m] = v;
+}
+
+template <typename T>
+void Curve<T>::resample(Curve& out) const {
+  out.setOpen(open);
+  if (open)
+    resamplePolyline(out);
+  else
+    resamplePolygon(out);
+}
+
+template <typename T>
+Curve<T> Curve<T>::resample(int n) const {
+  requireVertices(n, this->getNumVertices(), "Curve<T> Curve<T>::resample(int) const");
+  Curve result(this->getSpace(), n, 0, 0, false);
+  resample(result);
+  return result;
+}
+
+template <typename T>
+void Curve<T>::resamplePolyline(Curve& out) const {
+  const int m = out.getNumVertices();
+  const int n = this->getNumVertices();
+  requireVertices(m, n, "void Curve<T>::resamplePolyline(Curve&) const");
+  out[0] = this->vertex(0);
+  out[m - 1] = this->vertex(n - 1);
+  if (n == 1) return fillWith(this->vertex(0), out);
+  const std::vector<T> r = arcLengths(false);
+  const T total = r.back();
+  if (total == T(0)) return fillWith(this->vertex(0), out);
+  if (m <= 2) return;
+  const T step = total / static_cast<T>(m - 1);
+  // Accumulated step by step, not m·step: the rounding of the running sum is
+  // part of the result. The sum may reach the end of the table before the
+  // last interior position; the cursor stops there and gives the last vertex.
+  T t = T(0);
+  int d = 1;
+  for (int k = 1; k <= m - 2; ++k) {
+    t += step;
+    while (d < n && t >= r[static_cast<std::size_t>(d)]) ++d;
+    if (d == n)
+      out[k] = this->vertex(n - 1);
+    else
+      interpolate(this->vertex(d - 1), this->vertex(d), r[static_cast<std::size_t>(d) - 1], r[static_cast<std::size_t>(d)],
+                  t, out[k]);
+  }
+}
+
+template <typename T>
+void Curve<T>::resamplePolygon(Curve& out) const {
+  const char* where = "void Curve<T>::resamplePolygon(Curve&) const";
+  requireVertices(out.getNumVertices(), this->getNumVertices(), where);
+  if constexpr (std::is_integral_v<T>) {
+    // The where text keeps "<T>" in the int instance too.
+    raise<TypeError>(where, "Method not available for type 'int'");
+  } else {
+    CurveResampling<T>().apply(*this, out, out.getNumVertices());
+  }
+}
+
+template <typename T>
+void Curve<T>::resamplingError(const Curve& resampled, Vector<T>& errors, int i, int j) const {
+  if constexpr (std::is_integral_v<T>) {
+    refuseForElementType<T>("void Curve<T>::resamplingError(...) const");
+  } else {
+    const int m = resampled.getNumVertices();
+    if (m < 2)
+      raise<UsageError>("void Curve<T>::resamplingError(const Curve&,Vector<T>&,int,int) const",
+                        "Resampled curve needs two vertices");
+    const int n = this->getNumVertices();
+    errors.setSize(n);
+    if (n == 0) return;
+    errors[0] = T(0);
+    int s = 0;
+    int e = 1;
+    T pos = sideLength(resampled.vertex(0), resampled.vertex(1));
+    T c = T(0);
+    // Once on the closing side the advance is over for good: sides of no
+    // length would otherwise let it circle the resampled curve forever.
+    bool closing = false;
+    for (int k = 1; k < n; ++k) {
+      const Vector<T>& p = this->vertex(k);
+      c += sideLength(this->vertex(k - 1), p);
+      while (!closing && c > pos) {
+        s = e;
+        e = s + 1;
+        if (e == m) {
+          s = m - 1;
+          e = 0;
+          closing = true;
+        } else {
+          pos += sideLength(resampled.vertex(e - 1), resampled.vertex(e));
+        }
+      }
+      const Vector<T>& rs = resampled.vertex(s);
+      const Vector<T>& re = resampled.vertex(e);
+      const T di = re[i] - rs[i];
+      const T dj = re[j] - rs[j];
+      errors[k] = std::abs((p[j] - rs[j]) * di - (p[i] - rs[i]) * dj) / std::sqrt(di * di + dj * dj);
+      pos = c + sideLength(p, re);
+    }
+  }
 }
 
 template class Curve<int>;

@@ -17,6 +17,8 @@
 
 template <typename T>
 class Edge;
+template <typename T>
+class CurveResampling;
 
 template <typename T>
 class Curve : public Vertices<T> {
@@ -99,6 +101,23 @@ public:
   // Every vertex of other inside and no sides crossing.
   bool contains(const Curve& other, int i, int j) const;
 
+  // Resampling at equal arc-length steps into the target's own vertices,
+  // which must not be this curve's. An open curve keeps both ends, a closed
+  // one starts at its first vertex and divides the perimeter. A target or a
+  // source without vertices raises UsageError before anything is written; a
+  // source of one vertex or of no length gives copies of its vertex 0. The
+  // int instance refuses (TypeError), an open curve after writing the ends.
+  // Takes this curve's flag; the count is the target's.
+  void resample(Curve& out) const;
+  // A new curve on its own server of n vertices.
+  Curve resample(int n) const;
+  void resamplePolyline(Curve& out) const;
+  void resamplePolygon(Curve& out) const;
+  // Per vertex of this curve, its distance in the plane (i, j) to the line of
+  // the matching side of resampled; errors[0] is 0. UsageError for a
+  // resampled curve of fewer than two vertices.
+  void resamplingError(const Curve& resampled, Vector<T>& errors, int i, int j) const;
+
   // The walk over the sides. It owns the one edge it hands out: every step
   // rewrites that edge's two indexes, so a pointer from current() shows the
   // next side after a step and dies when the walk ends or the iterator goes.
@@ -133,6 +152,19 @@ public:
 
 protected:
   bool open;
+
+private:
+  friend class CurveResampling<T>;
+  // r[0] = 0 and r[k] the length from vertex 0 to vertex k, summed side by
+  // side in T; a closed curve gets the perimeter as one more entry.
+  std::vector<T> arcLengths(bool closed) const;
+  // out = a + (b - a)·(t - ra)/(rb - ra), coordinate by coordinate in this
+  // order, with the factor computed once.
+  static void interpolate(const Vector<T>& a, const Vector<T>& b, T ra, T rb, T t, Vector<T>& out);
+  // The refusals shared by every resampler, before anything is written.
+  static void requireVertices(int target, int source, const char* where);
+  // Every vertex of out becomes a copy of v.
+  static void fillWith(const Vector<T>& v, Curve& out);
 };
 
 #endif

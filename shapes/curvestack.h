@@ -13,6 +13,9 @@
 #include "shapes/vertexstack.h"
 
 template <typename T>
+class QuadMesh;
+
+template <typename T>
 class CurveStack : public VertexStack<T> {
 public:
   // No server, no level, closed.
@@ -70,6 +73,31 @@ public:
   bool isBranching() const;
   // The nearest-vertex map of the stacks as a closed curve stack.
   CurveStack<int> closestPointMap(const CurveStack& other) const;
+
+  // Resampling into quad meshes. Heights are coordinate 2: level k lies in
+  // the plane through its first vertex, levels in increasing order. The int
+  // instance refuses (TypeError).
+  // Every level resampled to the mesh's width, each turned to match the one
+  // below, then every column resampled as a polyline to the mesh's height.
+  // Only the mesh's coordinates and flag change.
+  void resample(QuadMesh<T>& mesh) const;
+  // Into a new mesh of rows curves of cols vertices, with this stack's flag.
+  QuadMesh<T> resample(int rows, int cols) const;
+  // The mesh cut at each level's height: one row per level, the mesh's
+  // width, three coordinates. Where a level lies outside a column, the
+  // column's nearer end. UsageError for a mesh of fewer than two rows.
+  QuadMesh<T> interpolate(const QuadMesh<T>& mesh) const;
+  // Per level, the largest distance from its vertices to the nearest vertex
+  // of interpolate(mesh).
+  Vector<T> resamplingError(const QuadMesh<T>& mesh) const;
+  // Searches row and column counts whose resampling keeps every error within
+  // tolerance (doubling, then bisecting the columns); returns that largest
+  // error. A search that would need a mesh beyond kMaxResamplingVertices, or
+  // a zero spacing, raises MathError with rows and cols left part way.
+  T optimalResampling(T tolerance, unsigned int& rows, unsigned int& cols) const;
+
+  // The largest mesh that one trial of optimalResampling may build.
+  static constexpr long long kMaxResamplingVertices = 1LL << 20;
 
 protected:
   bool open;

@@ -1,6 +1,7 @@
 #include "shapes/shapeset.h"
 
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 
@@ -250,6 +251,109 @@ Vertices<T> ShapeSet<T>::centroids() const {
     if (shape->getSpace() != d) raise<SizeError>(where, "Members differ in space dimension");
   Vertices<T> result(d, getSize(), 0, 0);
   for (int i = 0; i < getSize(); ++i) result[i] = (*this)[i]->cog();
+  return result;
+}
+
+template <typename T>
+ShapeSet<T>* ShapeSet<T>::clone() const {
+  std::vector<std::unique_ptr<Shape<T>>> copies(shapes.size());
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i] == nullptr) continue;
+    copies[i].reset(shapes[i]->clone());
+    // A shape copy comes without a name.
+    copies[i]->setName(shapes[i]->getName());
+  }
+  auto result = std::make_unique<ShapeSet>();
+  result->name = name;
+  result->referenceFlags = referenceFlags;
+  result->shapes.reserve(shapes.size());
+  for (auto& copy : copies) result->shapes.push_back(copy.get());
+  for (auto& copy : copies) copy.release();
+  return result.release();
+}
+
+template <typename T>
+Shape<T>* ShapeSet<T>::average() const {
+  const char* where = "Shape<T>& ShapeSet<T>::average() const";
+  if (shapes.empty()) return nullptr;
+  for (const Shape<T>* shape : shapes)
+    if (shape == nullptr) raise<UsageError>(where, "Null shape in set");
+  if (!onlyShapeType(shapes.front()->getShapeType()))
+    raise<UsageError>(where, "Shapes in this set are not of the same type");
+  std::unique_ptr<Shape<T>> mean(shapes.front()->clone());
+  // Else the sums below would land in entry 0, which shares the copy's server.
+  mean->detach();
+  for (std::size_t i = 1; i < shapes.size(); ++i) *mean += *shapes[i];
+  *mean /= static_cast<T>(shapes.size());
+  return mean.release();
+}
+
+namespace {
+
+// Names end up as path pieces: none may climb out of or into a directory.
+bool usableInFileName(const std::string& name) {
+  return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+template <typename T>
+void ShapeSet<T>::save(const std::string& directory, bool overwrite) const {
+  const char* where = "void ShapeSet<T>::save(const string&,bool) const";
+  if (directory.empty()) raise<UsageError>(where, "Empty directory name");
+  if (!usableInFileName(name)) raise<UsageError>(where, "Name not usable in a file name: " + name);
+  for (const Shape<T>* shape : shapes)
+    if (shape != nullptr && !usableInFileName(shape->getName()))
+      raise<UsageError>(where, "Name not usable in a file name: " + shape->getName());
+  const std::string separator = directory.back() == '/' ? "" : "/";
+  for (const Shape<T>* shape : shapes)
+    if (shape != nullptr) shape->save(directory + separator + name + "-" + shape->getName(), overwrite);
+}
+
+template <typename T>
+Vector<int> ShapeSet<T>::matchSurfaces(const ShapeSet& other) {
+  Vector<int> shifts(getSize());
+  shifts.fill(0);
+  for (int i = 0; i < getSize(); ++i) {
+    auto* mesh = dynamic_cast<QuadMesh<T>*>(shapes[static_cast<std::size_t>(i)]);
+    if (mesh == nullptr || mesh->isOpen() || i >= other.getSize()) continue;
+    const auto* reference = dynamic_cast<const QuadMesh<T>*>(other[i]);
+    if (reference == nullptr) continue;
+    shifts[i] = static_cast<int>(mesh->match(*reference));
+  }
+  return shifts;
+}
+
+template <typename T>
+ShapeSet<T> ShapeSet<T>::computeMean(const std::vector<ShapeSet*>& sets) {
+  ShapeSet result;
+  result.setName("mean");
+  if (sets.empty() || sets.front() == nullptr) return result;
+  const int positions = sets.front()->getSize();
+  try {
+    for (int c = 0; c < positions; ++c) {
+      std::vector<const QuadMesh<T>*> meshes;
+      const ShapeSet* first = nullptr;
+      for (const ShapeSet* set : sets) {
+        if (set == nullptr || c >= set->getSize()) continue;
+        const auto* mesh = dynamic_cast<const QuadMesh<T>*>((*set)[c]);
+        if (mesh == nullptr) continue;
+        if (first == nullptr) first = set;
+        meshes.push_back(mesh);
+      }
+      if (first == nullptr) {
+        result.addShape(nullptr, false);
+        continue;
+      }
+      auto mean = std::make_unique<QuadMesh<T>>(QuadMesh<T>::mean(meshes));
+      mean->setName(meshes.front()->getName());
+      result.addShape(mean.get(), first->isReference(c));
+      mean.release();
+    }
+  } catch (...) {
+    result.clear();
+    throw;
+  }
   return result;
 }
 

@@ -47,6 +47,27 @@ public:
   // The flagged entries, same pointers, all flagged, with an empty name.
   ShapeSet referenceShapeSet() const;
 
+  // Group operations. What they create belongs to the caller.
+  // Same name and flags, each member a named copy, null entries kept.
+  ShapeSet* clone() const;
+  // A detached copy of entry 0 plus the others, divided by their count; null
+  // for an empty set. A null entry or members of several kinds raise
+  // UsageError before anything is made.
+  Shape<T>* average() const;
+  // Each non-null member to directory/<set name>-<member name> plus the kind's
+  // extension; the directory is not created. All names are checked before the
+  // first file (UsageError); a failing write leaves the earlier files.
+  void save(const std::string& directory, bool overwrite) const;
+  // Turns each closed quad-mesh member to match the quad mesh at the same
+  // position of other; per entry the shift, 0 where nothing was turned
+  // (also beyond the end of other). Errors of the matching propagate.
+  Vector<int> matchSurfaces(const ShapeSet& other);
+  // Per position of the first set, the mean of the quad meshes that the sets
+  // hold there, named after the first and flagged as its set flags it; a
+  // null entry flagged false where none holds one. Sets shorter than the
+  // first hold nothing beyond their end. Named "mean".
+  static ShapeSet computeMean(const std::vector<ShapeSet*>& sets);
+
   // Distances over pairs of sets: entry i pairs this set's shape i with
   // other's shape i, for every position of this set. An other set with fewer
   // shapes raises SizeError before anything is computed.

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "shapes/boundingbox.h"
+#include "shapes/coordinates3.h"
 #include "shapes/edge.h"
 #include "shapes/shapetextreader.h"
 #include "shapes/shapetextwriter.h"
@@ -21,20 +22,14 @@ namespace {
 // The angle weights take pi as this double, whatever T is.
 constexpr double kPi = 3.141592653589793;
 
-template <typename T>
-T dot3(const T* x, const T* y) {
-  // From 0 in index order, as Vector<T>::scalarProduct sums.
-  T sum = T(0);
-  for (int i = 0; i < 3; ++i) sum += x[i] * y[i];
-  return sum;
-}
+using coordinates3::dot;
 
 // Vector<T>::angle on raw 3-vectors, bit for bit: the clamped cosine.
 template <typename T>
 T angle3(const T* x, const T* y) {
-  const T a = std::sqrt(dot3(x, x));
-  const T b = std::sqrt(dot3(y, y));
-  T q = dot3(x, y) / (a * b);
+  const T a = std::sqrt(dot(x, x));
+  const T b = std::sqrt(dot(y, y));
+  T q = dot(x, y) / (a * b);
   if (q > T(1))
     q = T(1);
   else if (q < T(-1))
@@ -610,24 +605,6 @@ T determinant(const T* const p[3], const T* c) {
   return sum;
 }
 
-// The smallest (largest) of three coordinates, the first on ties, as the
-// vertex list's findMin (findMax) picks it.
-template <typename T>
-T lowest(T a, T b, T c) {
-  T m = a;
-  if (b < m) m = b;
-  if (c < m) m = c;
-  return m;
-}
-
-template <typename T>
-T highest(T a, T b, T c) {
-  T m = a;
-  if (b > m) m = b;
-  if (c > m) m = c;
-  return m;
-}
-
 }  // namespace
 
 template <typename T>
@@ -647,13 +624,11 @@ T TriMesh<T>::area() const {
         sum += (p1 - p0).vectorProduct(p2 - p0).norm();
         continue;
       }
-      T u[3], v[3];
-      for (int k = 0; k < 3; ++k) {
-        u[k] = p1[k] - p0[k];
-        v[k] = p2[k] - p0[k];
-      }
-      const T x[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-      sum += std::sqrt(dot3(x, x));
+      T u[3], v[3], x[3];
+      coordinates3::difference(p1.data(), p0.data(), u);
+      coordinates3::difference(p2.data(), p0.data(), v);
+      coordinates3::cross(u, v, x);
+      sum += std::sqrt(dot(x, x));
     }
   }
   if constexpr (std::is_integral_v<T>)
@@ -762,7 +737,8 @@ bool TriMesh<T>::contains(const Vector<T>& point) const {
         cornersOf(*t, p, where);
         bool apart = false;
         for (int j = 0; j < 3 && !apart; ++j)
-          apart = lowest(p[0][j], p[1][j], p[2][j]) > reachHigh[j] || reachLow[j] > highest(p[0][j], p[1][j], p[2][j]);
+          apart = coordinates3::lowest(p[0][j], p[1][j], p[2][j]) > reachHigh[j] ||
+                  reachLow[j] > coordinates3::highest(p[0][j], p[1][j], p[2][j]);
         if (apart) continue;
         if (t->contains(point)) return true;
         const int r = t->intersects(segment, hit);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "shapes/coordinates3.h"
 #include "support/programerror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
@@ -14,47 +15,13 @@
 
 namespace {
 
+using coordinates3::cross;
+using coordinates3::difference;
+using coordinates3::dot;
+using coordinates3::highest;
+using coordinates3::lowest;
+
 const char* const kNotThreeDimensional = "Mesh is not three-dimensional";
-
-// Raw three-coordinate forms of the vector operations, with their sums in
-// the same order (dot products from 0 in index order), so the tables and the
-// hits are bit-equal to what the Vector<T> forms give.
-template <typename T>
-T dot3(const T* x, const T* y) {
-  T sum = T(0);
-  for (int k = 0; k < 3; ++k) sum += x[k] * y[k];
-  return sum;
-}
-
-template <typename T>
-void difference3(const T* x, const T* y, T* out) {
-  for (int k = 0; k < 3; ++k) out[k] = x[k] - y[k];
-}
-
-template <typename T>
-void cross3(const T* a, const T* b, T* out) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// The first smallest (largest) of three, as the vertex list's findMin
-// (findMax) and the shape's bounding box pick it.
-template <typename T>
-T lowest(T a, T b, T c) {
-  T m = a;
-  if (b < m) m = b;
-  if (c < m) m = c;
-  return m;
-}
-
-template <typename T>
-T highest(T a, T b, T c) {
-  T m = a;
-  if (b > m) m = b;
-  if (c > m) m = c;
-  return m;
-}
 
 // The face (v0, v1, v2) against the segment from a to b, as the picking loop
 // asks it of every triangle: first the degenerate test (no area in any of
@@ -69,12 +36,12 @@ int crossFace(const T* v0, const T* v1, const T* v2, const T* a, const T* b, T* 
       Triangle<T>::areaSign(v0, v1, v2, 2, 0) == 0)
     return 0;
   T e[3], f[3], n[3];
-  difference3(v1, v0, e);
-  difference3(v2, v1, f);
-  cross3(e, f, n);
-  const T d = dot3(v0, n);
-  const T alpha = dot3(a, n);
-  const T beta = dot3(b, n);
+  difference(v1, v0, e);
+  difference(v2, v1, f);
+  cross(e, f, n);
+  const T d = dot(v0, n);
+  const T alpha = dot(a, n);
+  const T beta = dot(b, n);
   if (alpha == beta) return alpha == d ? -1 : 0;
   const T t = (d - alpha) / (beta - alpha);
   if (t > T(0) && t < T(1)) {
@@ -124,12 +91,14 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
   std::vector<const Triangle<T>*> list(static_cast<std::size_t>(n), nullptr);
   BoundingBox<T> box = mesh.boundingBox();
   Vector<T> lowX(n), lowY(n), lowZ(n), e00(n), e01(n), e11(n), det(n);
-  Matrix<T> normals(n, 3, true), first(n, 3, true), second(n, 3, true), upper(n, 3, true);
+  Matrix<T> normals(n, 3, true);
+  const std::size_t packed = 3 * static_cast<std::size_t>(n);
+  std::vector<T> first(packed), second(packed), upper(packed);
   for (int i = 0; i < n; ++i) {
     T* normal = normals[i].data();
-    T* e = first[i].data();
-    T* f = second[i].data();
-    T* high = upper[i].data();
+    T* e = &first[3 * static_cast<std::size_t>(i)];
+    T* f = &second[3 * static_cast<std::size_t>(i)];
+    T* high = &upper[3 * static_cast<std::size_t>(i)];
     const Triangle<T>* t = mesh.triangle(i);
     if (t == nullptr) {
       for (T* row : {normal, e, f, high}) std::fill(row, row + 3, T(0));
@@ -145,18 +114,18 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
     const T* v1 = p1.data();
     const T* v2 = p2.data();
     T d1[3], d2[3];
-    difference3(v1, v0, d1);
-    difference3(v2, v1, d2);
-    cross3(d1, d2, normal);
+    difference(v1, v0, d1);
+    difference(v2, v1, d2);
+    cross(d1, d2, normal);
     lowX[i] = lowest(v0[0], v1[0], v2[0]);
     lowY[i] = lowest(v0[1], v1[1], v2[1]);
     lowZ[i] = lowest(v0[2], v1[2], v2[2]);
     for (int k = 0; k < 3; ++k) high[k] = highest(v0[k], v1[k], v2[k]);
-    difference3(v1, v0, e);
-    difference3(v2, v0, f);
-    e00[i] = dot3(e, e);
-    e01[i] = dot3(e, f);
-    e11[i] = dot3(f, f);
+    difference(v1, v0, e);
+    difference(v2, v0, f);
+    e00[i] = dot(e, e);
+    e01[i] = dot(e, f);
+    e11[i] = dot(f, f);
     det[i] = e00[i] * e11[i] - e01[i] * e01[i];
   }
   destroyBoundingSpheres();
@@ -183,12 +152,30 @@ const TriMesh<T>& TriMeshQuery<T>::getTriMesh() const {
 }
 
 template <typename T>
+Vector<T> TriMeshQuery<T>::view(const std::vector<T>& table, int i) {
+  // Read only: every user takes it as a const vector.
+  return Vector<T>(3, const_cast<T*>(&table[3 * static_cast<std::size_t>(i)]));
+}
+
+template <typename T>
+Vector<T> TriMeshQuery<T>::getEdge0(int i) const {
+  const Vector<T> shallow = view(edge0, i);
+  return Vector<T>(shallow);
+}
+
+template <typename T>
+Vector<T> TriMeshQuery<T>::getEdge1(int i) const {
+  const Vector<T> shallow = view(edge1, i);
+  return Vector<T>(shallow);
+}
+
+template <typename T>
 BoundingBox<T> TriMeshQuery<T>::getTriangleBox(int i) const {
   Vector<T> low(3);
   low[0] = minX[i];
   low[1] = minY[i];
   low[2] = minZ[i];
-  return BoundingBox<T>(low, boxUpper[i]);
+  return BoundingBox<T>(low, view(boxUpper, i));
 }
 
 // Ray picking.
@@ -314,7 +301,7 @@ T TriMeshQuery<T>::triangleClosestPoint(int i, const Vector<T>& point, Vector<T>
   if (i < 0 || i >= getNumTriangles() || triangles[static_cast<std::size_t>(i)] == nullptr)
     raise<UsageError>("T TriMeshQuery<T>::triangleClosestPoint(int, const Vector<T>&, Vector<T>&) const",
                       "No triangle in this slot");
-  return triangles[static_cast<std::size_t>(i)]->closestPoint(point, edge0[i], edge1[i], edge00[i], edge01[i],
+  return triangles[static_cast<std::size_t>(i)]->closestPoint(point, view(edge0, i), view(edge1, i), edge00[i], edge01[i],
                                                               edge11[i], edgeDeterminant[i], closest);
 }
 
@@ -430,7 +417,7 @@ bool TriMeshQuery<T>::contains(const TriMesh<T>& mesh, const Vector<T>& point) c
       lower[1] = minY[i];
       lower[2] = minZ[i];
       box.setVertex1(lower);
-      box.setVertex2(boxUpper[i]);
+      box.setVertex2(view(boxUpper, i));
       if (!box.intersectsLeftRay(start, direction, inverse)) continue;
       const Vector<T>& normal = triangleNormals[i];
       if (t->contains(point, normal)) return true;

@@ -95,8 +95,8 @@ public:
   const Vector<T>& getMinY() const { return minY; }
   const Vector<T>& getMinZ() const { return minZ; }
   const Matrix<T>& getTriangleNormals() const { return triangleNormals; }
-  const Matrix<T>& getEdge0() const { return edge0; }
-  const Matrix<T>& getEdge1() const { return edge1; }
+  Vector<T> getEdge0(int i) const;
+  Vector<T> getEdge1(int i) const;
   const Vector<T>& getEdge00() const { return edge00; }
   const Vector<T>& getEdge01() const { return edge01; }
   const Vector<T>& getEdge11() const { return edge11; }
@@ -107,6 +107,8 @@ public:
   bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized; }
 
 private:
+  // A view of the three coordinates of slot i in a packed table.
+  static Vector<T> view(const std::vector<T>& table, int i);
   // Deletes every node and clears the built flag.
   void releaseSpheres() const;
   void collectCandidates(const SphereNode<T>& node, const Vector<T>& point, T& bound,
@@ -125,12 +127,13 @@ private:
   Vector<T> edge01;
   Vector<T> edge11;
   Vector<T> edgeDeterminant;
-  // Rows: V1 - V0 and V2 - V0. Matrices keep a million rows in one block.
-  Matrix<T> edge0;
-  Matrix<T> edge1;
-  // Row i: the upper corner of triangle i's box; the lower one is
-  // (minX[i], minY[i], minZ[i]), the same values.
-  Matrix<T> boxUpper;
+  // Three coordinates per slot, packed: V1 - V0, V2 - V0, and the upper
+  // corner of the triangle's box, whose lower corner is (minX[i], minY[i],
+  // minZ[i]), the same values. A million triangles take no row object or
+  // heap block each.
+  std::vector<T> edge0;
+  std::vector<T> edge1;
+  std::vector<T> boxUpper;
   mutable std::vector<std::vector<SphereNode<T>*>> boundingSpheres;
   mutable bool boundingSpheresInitialized;
 };

@@ -200,8 +200,8 @@ TYPED_TEST(TriMeshQueryFloating, TablesAreTheTrianglesOwnValuesAndRebindingKeeps
     const Vector<T> e0 = t->vertex(1) - t->vertex(0);
     const Vector<T> e1 = t->vertex(2) - t->vertex(0);
     EXPECT_EQ(values(query.getTriangleNormals()[i]), values(t->normal(false))) << i;
-    EXPECT_EQ(values(query.getEdge0()[i]), values(e0));
-    EXPECT_EQ(values(query.getEdge1()[i]), values(e1));
+    EXPECT_EQ(values(query.getEdge0(i)), values(e0));
+    EXPECT_EQ(values(query.getEdge1(i)), values(e1));
     EXPECT_EQ(query.getEdge00()[i], e0.scalarProduct(e0));
     EXPECT_EQ(query.getEdge01()[i], e0.scalarProduct(e1));
     EXPECT_EQ(query.getEdge11()[i], e1.scalarProduct(e1));
@@ -214,10 +214,12 @@ TYPED_TEST(TriMeshQueryFloating, TablesAreTheTrianglesOwnValuesAndRebindingKeeps
   }
   EXPECT_EQ(values(query.getMeshBox().getVertex2()), values(mesh.boundingBox().getVertex2()));
   const Matrix<T> normals = query.getTriangleNormals();
-  const Matrix<T> edges = query.getEdge1();
+  const Vector<T> determinants = query.getEdgeDeterminant();
+  const Vector<T> lastEdge = query.getEdge1(mesh.getNumTriangles() - 1);
   query.setTriMesh(mesh);
   EXPECT_TRUE(query.getTriangleNormals() == normals);
-  EXPECT_TRUE(query.getEdge1() == edges);
+  EXPECT_EQ(values(query.getEdgeDeterminant()), values(determinants));
+  EXPECT_EQ(values(query.getEdge1(mesh.getNumTriangles() - 1)), values(lastEdge));
   EXPECT_FALSE(query.isBoundingSpheresInitialized());
   EXPECT_TRUE(query.getBoundingSpheres().empty());
 }
