@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <new>
@@ -12,6 +14,7 @@
 #include <type_traits>
 
 #include "linalg/vremimatrix.h"
+#include "linalg/vremisquarematrix.h"
 #include "shapes/boundingbox.h"
 #include "shapes/concreteedgeiterator.h"
 #include "shapes/constvertexiterator.h"
@@ -34,6 +37,7 @@
 #include "support/raise.h"
 #include "support/sizeerror.h"
 #include "support/usageerror.h"
+#include "support/valueerror.h"
 
 namespace {
 
@@ -416,6 +420,358 @@ void Shape<T>::fromVector(const Vector<T>& v) {
     const int n = std::min(d, vertex.getSize());
     for (int i = 0; i < n; ++i) vertex[i] = v[k + i];
   }
+}
+
+// Distances and deformations.
+
+template <typename T>
+const Vector<T>* Shape<T>::nearestVertex(const Vector<T>& p) const {
+  const Vector<T>* nearest = nullptr;
+  T best = T(0);
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    const T d = it.current()->sdistance(p);
+    if (nearest == nullptr || d < best) {
+      nearest = it.current();
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+template <typename T>
+Vector<T> Shape<T>::squareDistances(const Shape& other) const {
+  const char* where = "Vector<T> Shape<T>::squareDistances(const Shape<T>&) const";
+  if (&other == this) raise<ValueError>(where, "Argument shape is equal to this");
+  const int n = getSize();
+  if (n != other.getSize()) raise<SizeError>(where, "The two shapes have distinct sizes");
+  Vector<T> result(n);
+  ConstVertexIterator<T> a(*this);
+  ConstVertexIterator<T> b(other);
+  for (int k = 0; k < n; ++k, a++, b++) result[k] = a.current()->sdistance(*b.current());
+  return result;
+}
+
+template <typename T>
+T Shape<T>::rmsDistance(const Shape& other) const {
+  const T mean = squareDistances(other).mean();
+  return static_cast<T>(std::sqrt(mean));
+}
+
+template <typename T>
+Vector<T> Shape<T>::squareNearestNeighborDistances() const {
+  const int n = getNumVertices();
+  if (n == 0) return Vector<T>();
+  Vector<T> result(n);
+  if (n == 1) {
+    result[0] = T(0);
+    return result;
+  }
+  // One buffer of the n - 1 distances serves every vertex in turn.
+  Vector<T> distances(n - 1);
+  ConstVertexIterator<T> inner(*this);
+  int i = 0;
+  for (ConstVertexIterator<T> outer(*this); outer.current() != nullptr && i < n; outer++, ++i) {
+    inner.rewind();
+    int m = 0;
+    for (int k = 0; k < n && inner.current() != nullptr; ++k, inner++)
+      if (k != i) distances[m++] = outer.current()->sdistance(*inner.current());
+    result[i] = distances.min();
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape& other) const {
+  if (&other == this)
+    raise<ValueError>("Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const",
+                      "Argument s is equal to this");
+  const int n = getSize();
+  const int m = other.getSize();
+  Vector<T> result(n);
+  Vector<T> distances(m);
+  ConstVertexIterator<T> inner(other);
+  int i = 0;
+  for (ConstVertexIterator<T> outer(*this); outer.current() != nullptr && i < n; outer++, ++i) {
+    inner.rewind();
+    for (int k = 0; k < m && inner.current() != nullptr; ++k, inner++)
+      distances[k] = outer.current()->sdistance(*inner.current());
+    result[i] = distances.min();
+  }
+  return result;
+}
+
+template <typename T>
+Vector<T> Shape<T>::nearestNeighborDistances(const Shape& other) const {
+  if constexpr (std::is_integral_v<T>) {
+    refuseForElementType<T>("Vector<T> Shape<T>::nearestNeighborDistances(const Shape&) const");
+  } else {
+    Vector<T> result = squareNearestNeighborDistances(other);
+    for (int k = 0; k < result.getSize(); ++k) result[k] = std::sqrt(result[k]);
+    return result;
+  }
+}
+
+template <typename T>
+void Shape<T>::stats(T& meanNorm, T& maxNorm) {
+  meanNorm = T(0);
+  maxNorm = T(0);
+  const int n = getSize();
+  if (n == 0) return;
+  for (VertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    const T x = it.current()->norm();
+    if (x > maxNorm) maxNorm = x;
+    meanNorm += x;
+  }
+  meanNorm /= static_cast<T>(n);
+}
+
+template <typename T>
+std::vector<Vector<unsigned int>> Shape<T>::nearestNeighbors() const {
+  const int n = getNumVertices();
+  std::vector<Vector<unsigned int>> result(static_cast<std::size_t>(n));
+  ConstVertexIterator<T> inner(*this);
+  std::size_t i = 0;
+  for (ConstVertexIterator<T> outer(*this); outer.current() != nullptr && i < result.size(); outer++, ++i) {
+    T bound = std::numeric_limits<T>::max();
+    for (inner.rewind(); inner.current() != nullptr; inner++) {
+      const T s = outer.current()->sdistance(*inner.current());
+      if (s > T(0) && s < bound) {
+        result[i] = inner.locator();
+        bound = s;
+      }
+    }
+  }
+  return result;
+}
+
+template <typename T>
+std::vector<Vector<unsigned int>> Shape<T>::nearestNeighbors(const Shape& other) const {
+  const int n = getNumVertices();
+  std::vector<Vector<unsigned int>> result(static_cast<std::size_t>(n));
+  ConstVertexIterator<T> inner(other);
+  if (inner.current() == nullptr) return result;
+  std::size_t i = 0;
+  for (ConstVertexIterator<T> outer(*this); outer.current() != nullptr && i < result.size(); outer++, ++i) {
+    inner.rewind();
+    Vector<unsigned int>& entry = result[i];
+    entry = inner.locator();
+    T bound = outer.current()->sdistance(*inner.current());
+    for (inner++; inner.current() != nullptr; inner++) {
+      const T s = outer.current()->sdistance(*inner.current());
+      if (s < bound) {
+        entry = inner.locator();
+        bound = s;
+      }
+    }
+  }
+  return result;
+}
+
+template <typename T>
+CurveStack<T> Shape<T>::deformations(Shape& other) {
+  const int d = getSpace();
+  const int n = getSize();
+  if (d != other.getSpace() || n != other.getSize())
+    raise<SizeError>("CurveStack<T> Shape<T>::deformations(Shape<T>&)", "Space or size mismatch between shapes");
+  CurveStack<T> field(d, n, 2, 0, 0, true);
+  VertexIterator<T> a(*this);
+  VertexIterator<T> b(other);
+  for (int k = 0; k < n && a.current() != nullptr && b.current() != nullptr; ++k, a++, b++) {
+    Curve<T>& level = field[k];
+    level[0] = *a.current();
+    level[1] = *b.current();
+  }
+  return field;
+}
+
+template <typename T>
+void Shape<T>::saveDeformations(Shape& other, const std::string& path, bool overwrite) {
+  const char* where = "void Shape<T>::saveDeformations(const Shape&,const string&) const";
+  if (getSpace() != other.getSpace() || getSize() != other.getSize())
+    raise<SizeError>(where, "Space or size mismatch between shapes");
+  // Float is written widened to double, as in the shape files.
+  using Printed = std::conditional_t<std::is_same_v<T, float>, double, T>;
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  VertexIterator<T> a(*this);
+  VertexIterator<T> b(other);
+  for (; a.current() != nullptr && b.current() != nullptr; a++, b++) {
+    const Vector<T>& x = *a.current();
+    const Vector<T>& y = *b.current();
+    for (int i = 0; i < x.getSize(); ++i) text << static_cast<Printed>(x[i]) << '\t';
+    // y - x element by element: its size error is the one vector subtraction raises.
+    if (y.getSize() != x.getSize())
+      raise<SizeError>("Vector<T> Vector<T>::operator-(const Vector&) const", "The two vectors have different sizes");
+    for (int i = 0; i < x.getSize(); ++i) text << static_cast<Printed>(wrapSub(y[i], x[i])) << '\t';
+    text << '\n';
+  }
+  FileWriteTexts texts;
+  texts.where = where;
+  texts.exists = "File " + path + " already exists";
+  texts.cannotOpen = texts.cannotWrite = "Undocumented file write error";
+  writeWholeFile(path, text.str(), overwrite, texts);
+}
+
+// Alignment.
+
+namespace {
+
+// Finishes a least-squares registration from the correlation matrix h of the
+// centred pairs and the two centres: R = V·U from the svd U·h·V = diag(s),
+// turned into a proper rotation when it is a reflection, t = cB - R·cA. The
+// correction acts on the smallest singular value, wherever svd left it: that
+// is the reflection of least squared error. inOrder chooses between the two
+// historical forms of the correction, which agree up to rounding.
+template <typename T>
+void solveRegistration(const SquareMatrix<T>& h, const Vector<T>& cA, const Vector<T>& cB, bool inOrder,
+                       Vector<T>& t, SquareMatrix<T>& R) {
+  SquareMatrix<T> u;
+  SquareMatrix<T> v;
+  const Vector<T> s = h.svd(&u, &v);
+  SquareMatrix<T> rotation(v * u);
+  if (rotation.det() < T(0)) {
+    const int k = s.minPos();
+    if (inOrder) {
+      SquareMatrix<T> d;
+      d.setIdentity(h.getSize());
+      d(k, k) = SquareMatrix<T>(u * v).det();
+      rotation = SquareMatrix<T>((v * d) * u);
+    } else {
+      for (int j = 0; j < u.getSize(); ++j) u(k, j) = wrapNeg(u(k, j));
+      rotation = SquareMatrix<T>(v * u);
+    }
+  }
+  const Vector<T> translation = cB - rotation * cA;
+  t = translation;
+  R = rotation;
+}
+
+// h += (p - cA)·(q - cB)ᵀ without a temporary per pair. A q of another
+// dimension is refused as the matrix sum of the outer product would be.
+template <typename T>
+void addPair(SquareMatrix<T>& h, const Vector<T>& p, const Vector<T>& cA, const Vector<T>& q, const Vector<T>& cB) {
+  const int n = h.getSize();
+  if (q.getSize() != n || p.getSize() != n)
+    raise<SizeError>("void Matrix<T>::operator+=(const Matrix&)", "The dimensions of the two matrices differ");
+  for (int i = 0; i < n; ++i) {
+    const T a = wrapSub(p[i], cA[i]);
+    Vector<T>& row = h[i];
+    for (int j = 0; j < n; ++j) row[j] = wrapAdd(row[j], wrapMul(a, wrapSub(q[j], cB[j])));
+  }
+}
+
+}  // namespace
+
+template <typename T>
+SquareMatrix<T> Shape<T>::inertia(Vector<T>& centre) const {
+  const int n = getSpace();
+  SquareMatrix<T> scatter(n);
+  scatter.setZeros();
+  const Vector<T> c = cog();
+  centre = c;
+  // One walk fills the lower triangle; each element still sums its terms
+  // from 0 in walk order.
+  Vector<T> a(n);
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    const Vector<T>& p = *it.current();
+    for (int i = 0; i < n; ++i) a[i] = wrapSub(p[i], c[i]);
+    for (int i = 0; i < n; ++i) {
+      Vector<T>& row = scatter[i];
+      for (int j = 0; j <= i; ++j) row[j] = wrapAdd(row[j], wrapMul(a[i], a[j]));
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) scatter(j, i) = scatter(i, j);
+  return scatter;
+}
+
+template <typename T>
+SquareMatrix<T> Shape<T>::inertia() const {
+  Vector<T> centre;
+  return inertia(centre);
+}
+
+template <typename T>
+SquareMatrix<T> Shape<T>::principalAxes(Vector<T>& values) const {
+  SquareMatrix<T> covariance = inertia();
+  covariance /= static_cast<T>(getNumVertices());
+  Vector<T> eigenvalues;
+  SquareMatrix<T> axes;
+  covariance.eigenJacobi(eigenvalues, axes, true);
+  values = eigenvalues;
+  return axes;
+}
+
+template <typename T>
+SquareMatrix<T> Shape<T>::principalAxes() const {
+  Vector<T> values;
+  return principalAxes(values);
+}
+
+template <typename T>
+void Shape<T>::computePAT(Vector<T>& t, SquareMatrix<T>& R) const {
+  Vector<T> centre;
+  const SquareMatrix<T> scatter = inertia(centre);
+  t = centre;
+  Vector<T> values;
+  SquareMatrix<T> axes;
+  scatter.eigenJacobi(values, axes, true);
+  R = SquareMatrix<T>(axes.transpose());
+  for (int i = 0; i < t.getSize(); ++i) t[i] = wrapNeg(t[i]);
+}
+
+template <typename T>
+void Shape<T>::applyPAT() {
+  Vector<T> t;
+  SquareMatrix<T> R;
+  computePAT(t, R);
+  translate(t);
+  multiply(R);
+}
+
+template <typename T>
+void Shape<T>::computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target,
+                                     const std::vector<Vector<unsigned int>>& locators) const {
+  const char* where = "void Shape<T>::computeLSRegistration(...) const";
+  const int count = getNumVertices();
+  if (locators.size() < static_cast<std::size_t>(count)) raise<SizeError>(where, "Invalid locator list");
+  // Every locator is checked against the target's kind before it is used.
+  const auto* stack = dynamic_cast<const VertexStack<T>*>(&target);
+  const auto* list = stack == nullptr ? dynamic_cast<const Vertices<T>*>(&target) : nullptr;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+    const Vector<unsigned int>& l = locators[k];
+    bool valid = false;
+    if (stack != nullptr) {
+      valid = l.getSize() >= 2 && l[0] < static_cast<unsigned int>(stack->getHeight()) &&
+              l[1] < static_cast<unsigned int>((*stack)[static_cast<int>(l[0])].getNumVertices());
+    } else if (list != nullptr) {
+      valid = l.getSize() >= 1 && l[0] < static_cast<unsigned int>(list->getNumVertices());
+    }
+    if (!valid) raise<SizeError>(where, "Invalid locator list");
+  }
+  const Vector<T> cA = cog();
+  const Vector<T> cB = target.cog();
+  SquareMatrix<T> h(getSpace());
+  h.setZeros();
+  std::size_t k = 0;
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr && k < static_cast<std::size_t>(count); it++, ++k)
+    addPair(h, *it.current(), cA, target[locators[k]], cB);
+  solveRegistration(h, cA, cB, false, t, R);
+}
+
+template <typename T>
+void Shape<T>::computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target) const {
+  if (target.getNumVertices() < getNumVertices())
+    raise<SizeError>("void Shape<T>::computeLSRegistration(...) const",
+                     "The target has fewer vertices than this shape");
+  const Vector<T> cA = cog();
+  const Vector<T> cB = target.cog();
+  SquareMatrix<T> h(getSpace());
+  h.setZeros();
+  ConstVertexIterator<T> q(target);
+  for (ConstVertexIterator<T> p(*this); p.current() != nullptr && q.current() != nullptr; p++, q++)
+    addPair(h, *p.current(), cA, *q.current(), cB);
+  solveRegistration(h, cA, cB, true, t, R);
 }
 
 template class Shape<int>;

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "linalg/vremivector.h"
 #include "shapes/vertexclient.h"
@@ -22,6 +23,10 @@ template <typename T>
 class BoundingBox;
 template <typename T>
 class Matrix;
+template <typename T>
+class SquareMatrix;
+template <typename T>
+class CurveStack;
 
 // The kind code that also heads every shape file; values outside 0-8 can be
 // carried but have no kind.
@@ -114,6 +119,61 @@ public:
   // All coordinates, vertex after vertex in walk order.
   Vector<T> toVector() const;
   void fromVector(const Vector<T>& v);
+
+  // Distances and deformations. Vertices pair up by walk position; every
+  // distance is squared unless the name says otherwise, and all is computed
+  // in T. The nearest-neighbour searches compare every pair by brute force.
+  // The vertex nearest to p (the first in walk order among equals), itself;
+  // null for a shape without vertices.
+  const Vector<T>* nearestVertex(const Vector<T>& p) const;
+  // Element k: vertex k of this shape to vertex k of other. ValueError for
+  // this very shape, SizeError for another vertex count.
+  Vector<T> squareDistances(const Shape& other) const;
+  // The root of the mean of squareDistances; int refuses the mean.
+  T rmsDistance(const Shape& other) const;
+  // Element k: vertex k to the nearest vertex at another walk position.
+  Vector<T> squareNearestNeighborDistances() const;
+  // Element k: vertex k to the nearest vertex of other (ValueError for this
+  // very shape, SizeError when other has no vertex).
+  Vector<T> squareNearestNeighborDistances(const Shape& other) const;
+  Vector<T> nearestNeighborDistances(const Shape& other) const;
+  // Mean and largest Euclidean norm of the vertices; both 0 without vertices.
+  void stats(T& meanNorm, T& maxNorm);
+  // Per vertex, the locator of the nearest vertex at a distance above 0; an
+  // empty locator when there is none.
+  std::vector<Vector<unsigned int>> nearestNeighbors() const;
+  // Per vertex, the locator of the nearest vertex of other (distance 0
+  // allowed); empty locators when other has no vertex.
+  std::vector<Vector<unsigned int>> nearestNeighbors(const Shape& other) const;
+  // An open stack of one two-vertex curve per vertex pair (this, other), on
+  // one new server. SizeError for another space or vertex count.
+  CurveStack<T> deformations(Shape& other);
+  // One line per vertex pair: the coordinates of x, then those of y - x,
+  // each followed by a tab. The text is rendered first; an existing file is
+  // replaced only when overwrite is true.
+  void saveDeformations(Shape& other, const std::string& path, bool overwrite);
+
+  // Alignment. The scatter matrix of the vertices about their centre of
+  // gravity (not divided by the vertex count); centre receives that centre.
+  SquareMatrix<T> inertia(Vector<T>& centre) const;
+  SquareMatrix<T> inertia() const;
+  // The unit eigenvectors of the covariance matrix as columns, largest
+  // eigenvalue first, forming a rotation; values receives the eigenvalues.
+  SquareMatrix<T> principalAxes(Vector<T>& values) const;
+  SquareMatrix<T> principalAxes() const;
+  // t = minus the centre of gravity, R = the principal axes as rows: the
+  // transform v -> R·(v + t). t holds the centre when the decomposition fails.
+  void computePAT(Vector<T>& t, SquareMatrix<T>& R) const;
+  void applyPAT();
+  // Least-squares rigid registration onto target: R·p + t approximates the
+  // paired target vertex q, R a proper rotation; apply it with multiply(R),
+  // then translate(t). Vertex k of this shape pairs with the target vertex
+  // that locators[k] names, or with target vertex k in the second form. The
+  // target's centre is always that of all its vertices. Bad pairings raise
+  // SizeError before anything is computed; t and R are written only at the end.
+  void computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target,
+                             const std::vector<Vector<unsigned int>>& locators) const;
+  void computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target) const;
 
 private:
   static std::string shapeTypeName(ShapeType type);

@@ -11,6 +11,15 @@
 #include "shapes/shape.h"
 
 template <typename T>
+class Matrix;
+template <typename T>
+class SquareMatrix;
+template <typename T>
+class VertexStack;
+template <typename T>
+class Vertices;
+
+template <typename T>
 class ShapeSet {
 public:
   ShapeSet();
@@ -59,7 +68,45 @@ public:
   // first hold nothing beyond their end. Named "mean".
   static ShapeSet computeMean(const std::vector<ShapeSet*>& sets);
 
+  // Distances over pairs of sets: entry i pairs this set's shape i with
+  // other's shape i, for every position of this set. An other set with fewer
+  // shapes raises SizeError before anything is computed.
+  // rmsDistances and squareDistances raise UsageError for a null at a pair.
+  Vector<T> rmsDistances(const ShapeSet& other) const;
+  std::vector<Vector<T>> squareDistances(const ShapeSet& other) const;
+  // An empty list where either shape is null.
+  std::vector<std::vector<Vector<unsigned int>>> nearestNeighbors(const ShapeSet& other) const;
+  // For a pair of quad meshes, the curves × width matrix of squared
+  // distances between corresponding vertices; otherwise an empty matrix.
+  std::vector<Matrix<T>> sdistance(const ShapeSet& other) const;
+
+  // The set as one vertex cloud. Joined stacks share the members' vertex
+  // storage: nothing is copied, and they see the members' current coordinates.
+  // Every member in order, then the members of its extension set (caps),
+  // recursively; a member that is not a stack becomes one level.
+  VertexStack<T> asVertexStack() const;
+  // The principal axes transform of all members together, which must all be
+  // stacks (std::bad_cast otherwise, before anything changes); null members
+  // and extensions take no part. applyPAT moves every member by it.
+  void computePAT(Vector<T>& t, SquareMatrix<T>& R) const;
+  void applyPAT();
+  // Registration of this set onto target, members paired by position and
+  // vertices in order; R·p + t approximates the paired target vertex.
+  void computeLSRegistration(const ShapeSet& target, Vector<T>& t, SquareMatrix<T>& R) const;
+  // One iterative-closest-point step: each vertex is paired with its nearest
+  // vertex in the target member at the same position; the target's centre is
+  // that of all its members.
+  void computeICPLSRegistration(const ShapeSet& target, Vector<T>& t, SquareMatrix<T>& R) const;
+  // One vertex per member, its centre of gravity; empty for an empty set.
+  Vertices<T> centroids() const;
+
 private:
+  // Refuses an other set with fewer shapes, and with nullsRefused a null at
+  // any pair, before anything is computed.
+  void checkPairs(const ShapeSet& other, const char* where, bool nullsRefused) const;
+  // The non-null members appended whole, each of which must be a stack.
+  VertexStack<T> joinedStacks() const;
+
   std::string name;
   std::vector<Shape<T>*> shapes;
   std::vector<bool> referenceFlags;

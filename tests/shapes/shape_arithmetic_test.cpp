@@ -14,18 +14,12 @@
 #include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
 
+using shapetesting::coordinates;
 using shapetesting::numbered;
 using shapetesting::values;
 using shapetesting::vec;
 
 namespace {
-
-template <typename T>
-std::vector<std::vector<T>> coordinates(const Shape<T>& shape) {
-  std::vector<std::vector<T>> out;
-  for (ConstVertexIterator<T> it(shape); it.current() != nullptr; it++) out.push_back(values(*it.current()));
-  return out;
-}
 
 template <typename T>
 Matrix<T> matrixOf(std::vector<std::vector<T>> rows) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linalg/vremivector.h"
+#include "shapes/constvertexiterator.h"
 #include "shapes/curve.h"
 #include "shapes/shape.h"
 #include "shapes/vertexstack.h"
@@ -79,6 +80,14 @@ template <typename T>
 std::vector<std::vector<T>> pointsIn(const Vertices<T>& list) {
   std::vector<std::vector<T>> out;
   for (int k = 0; k < list.getNumVertices(); ++k) out.push_back(values(list[k]));
+  return out;
+}
+
+// The coordinates of every vertex, in walk order.
+template <typename T>
+std::vector<std::vector<T>> coordinates(const Shape<T>& shape) {
+  std::vector<std::vector<T>> out;
+  for (ConstVertexIterator<T> it(shape); it.current() != nullptr; it++) out.push_back(values(*it.current()));
   return out;
 }
 
