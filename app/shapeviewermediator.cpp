@@ -85,7 +85,8 @@ ShapeViewerMediator::ShapeViewerMediator(QWidget* parent)
       parameterPanel(nullptr),
       sliceBox(nullptr),
       colorCycleLength(maximumCycleLength),
-      batchMode(false) {
+      batchMode(false),
+      guard(nullptr) {
   QSettings settings;
   if (settings.contains("color-cycle-length")) {
     bool ok = false;
@@ -117,6 +118,10 @@ void ShapeViewerMediator::releasePainter(ShapeViewerPainterGL* painter) {
   if (painter->getProxy() != nullptr && painter->getProxy()->hasShape()) shape = &painter->getProxy()->getShape();
   delete painter;
   delete shape;
+}
+
+GLContextGuard& ShapeViewerMediator::contextGuard() const {
+  return guard != nullptr ? *guard : canvas->getContextGuard();
 }
 
 void ShapeViewerMediator::setAttributesEditor(ShapeViewerAttributesEditor& e) {
@@ -169,7 +174,7 @@ void ShapeViewerMediator::refresh() {
 }
 
 void ShapeViewerMediator::addShape(std::unique_ptr<Shape<float>> shape, const std::string& path) {
-  std::unique_ptr<ShapePainterGL<float>> proxy = painterFor(*shape, canvas->getContextGuard());
+  std::unique_ptr<ShapePainterGL<float>> proxy = painterFor(*shape, contextGuard());
   proxy->setShape(*shape);
   ShapePainterAttributesGL attributes = proxy->getAttributes();
   attributes.setColor(cycleColor(numShapes(), colorCycleLength));
@@ -243,7 +248,7 @@ void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>& matrix) {
   if (resliced->getSize3() <= 0)
     raise<SizeError>("void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>&)", "This matrix is empty");
   auto painter = std::make_unique<VoxelMatrixSlicePainterGL<float, float>>();
-  painter->setContextGuard(&canvas->getContextGuard());
+  painter->setContextGuard(&contextGuard());
   painter->setDirection(0);
   painter->setVoxelMatrix(*resliced);
   if (sliceBox != nullptr) {
@@ -269,7 +274,7 @@ void ShapeViewerMediator::addImage(std::unique_ptr<Image> image) {
   std::vector<std::unique_ptr<ImagePainterGL<float>>> made;
   for (float position : {0.0f, 10.0f}) {
     auto painter = std::make_unique<ImagePainterGL<float>>();
-    painter->setContextGuard(&canvas->getContextGuard());
+    painter->setContextGuard(&contextGuard());
     painter->setImage(*image);
     // The corners match the painter's box, so the image is drawn where the
     // scene is framed.

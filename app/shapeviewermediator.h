@@ -15,6 +15,7 @@
 #include "viewer/viewermediator.h"
 
 class ExtendedShapeViewerPainterGL;
+class GLContextGuard;
 class Image;
 class ParameterPanel;
 class QInputBox;
@@ -44,6 +45,10 @@ public:
   void setListBox(ShapeViewerListBox& l);
   void setSliceCompositeBox(QInputBox& b);
   void setParameterPanel(ParameterPanel& p);
+
+  // The guard under which the painters that own GL objects make and delete
+  // them; the canvas's own unless one is given (tests count its use).
+  void setContextGuard(GLContextGuard* g) { guard = g; }
 
   int numShapes() const { return static_cast<int>(painters.size()); }
   const std::vector<ShapeViewerPainterGL*>& getPainters() const { return painters; }
@@ -80,6 +85,7 @@ private:
   void repaint();
   void readParameters(ExtendedShapeViewerPainterGL& painter, const std::string& path, int numVertices);
   void releasePainter(ShapeViewerPainterGL* painter);
+  GLContextGuard& contextGuard() const;
 
   ShapeViewerAttributesEditor* attributesEditor;
   ShapeViewerListBox* listBox;
@@ -93,6 +99,7 @@ private:
   int colorCycleLength;
   std::map<std::string, ParameterData> parameters;
   bool batchMode;
+  GLContextGuard* guard;
 };
 
 #endif

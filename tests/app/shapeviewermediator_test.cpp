@@ -5,7 +5,9 @@
 
 #include "app/parameterpanel.h"
 #include "app/shapeviewerattributeseditor.h"
+#include "images/image.h"
 #include "images/voxelmatrix.h"
+#include "painters/imagepaintergl.h"
 #include "painters/curvepaintergl.h"
 #include "painters/curvestackpaintergl.h"
 #include "painters/quadmeshpaintergl.h"
@@ -273,4 +275,59 @@ TEST_F(MediatorTest, DeletingDuringTheAnimationDropsThePainterFromIt) {
   EXPECT_EQ(animation.getPainters().size(), 2u);
   for (int i = 0; i < 4; ++i) QMetaObject::invokeMethod(&animation, "makeOneStep");
   animation.toggle();
+}
+
+namespace {
+
+// Counts the scopes opened on the canvas's guard, which it passes on to.
+class CountingGuard : public GLContextGuard {
+public:
+  explicit CountingGuard(GLContextGuard& real) : real(real) {}
+  bool makeCurrent() override {
+    ++opened;
+    ++depth;
+    return real.makeCurrent();
+  }
+  void doneCurrent() override {
+    --depth;
+    real.doneCurrent();
+  }
+  GLContextGuard& real;
+  int opened = 0;
+  int depth = 0;
+};
+
+}  // namespace
+
+TEST_F(MediatorTest, PaintersThatOwnGlObjectsUseTheGuardToTheEnd) {
+  ASSERT_TRUE(showAndExpose(*window));
+  CountingGuard guard(mediator().getCanvas()->getContextGuard());
+  mediator().setContextGuard(&guard);
+  dir.file("m-parameters.df", "T\n1\n2\n3\n");
+  dir.file("m.vcolors.tm", triangleColors);
+  open("m.tm", triangle);
+  auto image = std::make_unique<Image>(4, 2, 8);
+  mediator().addImage(std::move(image));
+  VoxelMatrix<float> volume(2, 2, 2);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) volume(i, j, k) = 1.0f;
+  mediator().addVoxelMatrix(volume);
+
+  // Two image painters, with corners on their boxes.
+  const auto& onCanvas = mediator().getCanvas()->getPainters();
+  ASSERT_EQ(onCanvas.size(), 4u);
+  const auto* second = dynamic_cast<const ImagePainterGL<float>*>(onCanvas[2]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getPosition(), 10);
+  ASSERT_EQ(second->getCorners().getNumVertices(), 4);
+  EXPECT_EQ(values(second->getCorners()[2]), (std::vector<float>{2, 4, 0}));
+
+  const int before = guard.opened;
+  delete window;
+  window = nullptr;
+  // The mesh, both image painters and the slice painter let go of their GL
+  // objects inside the guard.
+  EXPECT_GE(guard.opened - before, 4);
+  EXPECT_EQ(guard.depth, 0);
 }
