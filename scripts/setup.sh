@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev libqt5opengl5-dev libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libtiff-dev xvfb xauth ffmpeg
+  libtiff-dev xvfb xauth ffmpeg xdotool
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Corvane and opens the viewer on the shipped sample shapes.
+# Sets up the machine, builds Corvane and opens the viewer on the shipped sample shapes:
+# the files named in samples/list.txt, one path relative to the project root per line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ -x "$root/build/app/corvane" ]; then
-  exec "$root/build/app/corvane" "$root"/samples/*
-else
-  echo "Built the libraries; the corvane program is not part of this build yet."
-fi
+files=()
+while IFS= read -r name; do
+  [ -n "$name" ] && files+=("$root/$name")
+done < "$root/samples/list.txt"
+exec "$root/build/app/corvane" "${files[@]}"

@@ -1,0 +1,339 @@
+#include "app/shapeviewermainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "app/shapeviewerattributeseditor.h"
+#include "app/shapeviewerprogram.h"
+#include "shapes/quadmesh.h"
+#include "shapes/trimesh.h"
+#include "support/valueerror.h"
+#include "support/raise.h"
+#include "tests/app/apptesting.h"
+#include "viewer/viewercanvasgl.h"
+#include "viewer/viewerposepanel.h"
+#include "viewer/viewerscalebarpanel.h"
+
+using namespace apptesting;
+
+namespace {
+
+struct Entry {
+  QString text;
+  QString shortcut;
+  bool checkable;
+};
+
+std::vector<Entry> entries(QMenu* menu) {
+  std::vector<Entry> result;
+  for (QAction* a : menu->actions())
+    result.push_back({a->isSeparator() ? "-" : a->text(), a->shortcut().toString(), a->isCheckable()});
+  return result;
+}
+
+QMenu* menuNamed(QMenuBar& bar, const QString& title) {
+  for (QAction* a : bar.actions())
+    if (a->text() == title) return a->menu();
+  return nullptr;
+}
+
+using WindowTest = AppTest;
+
+}  // namespace
+
+TEST_F(WindowTest, MenuCatalogue) {
+  QMenuBar& bar = window->getMenuBar();
+  QStringList barTexts;
+  for (QAction* a : bar.actions()) barTexts << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(barTexts, (QStringList{"File", "Pose", "View", "-", "About"}));
+  EXPECT_EQ(window->windowTitle(), "");
+
+  const std::vector<std::pair<QString, QStringList>> menus = {
+      {"File",
+       {"Load shape...", "Load image...", "Load voxel matrix...", "Color periodicity...", "Snapshot",
+        "Snapshot (cropped)", "Record", "Clear landmarks", "Save landmarks...", "-", "Quit"}},
+      {"Pose",
+       {"Scaling", "-", "Standard pose 1", "Standard pose 2", "Standard pose 3", "Reverse standard pose 1",
+        "Reverse standard pose 2", "Reverse standard pose 3", "-", "Toggle animation", "Toggle random motion",
+        "Toggle spinning motion", "Set motion angle...", "Set motion timeout..."}},
+      {"View", {"Pose panel", "Shape list", "Attributes"}}};
+  for (const auto& m : menus) {
+    QMenu* menu = menuNamed(bar, m.first);
+    ASSERT_NE(menu, nullptr) << m.first.toStdString();
+    QStringList texts;
+    for (const Entry& e : entries(menu)) {
+      texts << e.text;
+      const QString shortcut = e.text == "Load shape..." ? "Ctrl+O" : e.text == "Quit" ? "Ctrl+Q" : "";
+      EXPECT_EQ(e.shortcut, shortcut) << e.text.toStdString();
+      EXPECT_EQ(e.checkable, m.first == "View") << e.text.toStdString();
+    }
+    EXPECT_EQ(texts, m.second);
+  }
+  for (QAction* a : menuNamed(bar, "View")->actions()) EXPECT_TRUE(a->isChecked());
+}
+
+TEST_F(WindowTest, AboutBox) {
+  const auto box = window->makeAboutBox();
+  EXPECT_TRUE(box->isModal());
+  EXPECT_EQ(box->windowTitle(), "");
+  const auto* label = box->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->text().startsWith(" <b>Corvane 2019.01.15</b>"));
+  EXPECT_TRUE(label->text().contains("<p><b>Contact:</b><br />"));
+  auto* ok = box->findChild<QPushButton*>();
+  EXPECT_EQ(ok->text(), " OK ");
+  box->show();
+  ok->click();
+  EXPECT_EQ(box->result(), QDialog::Accepted);
+}
+
+TEST_F(WindowTest, SidePanelsAndViewToggles) {
+  QStringList groups;
+  for (auto* g : window->findChildren<QGroupBox*>()) groups << g->title();
+  EXPECT_TRUE(groups.contains("Parametric maps"));
+  EXPECT_TRUE(groups.contains("Scale bar"));
+  auto* pose = window->findChild<ViewerPosePanel*>();
+  auto* scaleBar = window->findChild<ViewerScaleBarPanel*>();
+  QMenu* view = menuNamed(window->getMenuBar(), "View");
+  view->actions()[0]->trigger();
+  EXPECT_TRUE(pose->isHidden());
+  EXPECT_TRUE(scaleBar->isHidden());
+  view->actions()[0]->trigger();
+  EXPECT_FALSE(pose->isHidden());
+  EXPECT_FALSE(scaleBar->isHidden());
+  view->actions()[1]->trigger();
+  EXPECT_TRUE(list().isHidden());
+  view->actions()[2]->trigger();
+  EXPECT_TRUE(window->findChild<ShapeViewerAttributesEditor*>()->isHidden());
+}
+
+TEST_F(WindowTest, GeometryIsRestoredFromTheLastClose) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window->size(), QSize(int(screen.width() * 0.7), int(screen.height() * 0.7)));
+  window->resize(500, 400);
+  window->move(30, 40);
+  delete window;
+  window = nullptr;
+  QSettings settings;
+  EXPECT_EQ(settings.value("shapeViewerMainWindow/size").toSize(), QSize(500, 400));
+  EXPECT_TRUE(settings.contains("shapeViewerMainWindow/position"));
+  window = new ShapeViewerMainWindow;
+  EXPECT_EQ(window->size(), QSize(500, 400));
+  EXPECT_EQ(window->pos(), QPoint(30, 40));
+  delete window;
+  settings.setValue("shapeViewerMainWindow/size", "tall");
+  window = new ShapeViewerMainWindow;
+  EXPECT_EQ(window->size(), QSize(int(screen.width() * 0.7), int(screen.height() * 0.7)));
+}
+
+TEST_F(WindowTest, ScalingSettingIsChecked) {
+  const struct {
+    QVariant stored;
+    float factor;
+  } cases[] = {{QVariant(), 10}, {3, 3}, {1000, 1000}, {0, 10}, {-5, 10}, {5000, 10}, {"ten", 10}};
+  for (const auto& c : cases) {
+    QSettings settings;
+    settings.remove("scaling");
+    if (c.stored.isValid()) settings.setValue("scaling", c.stored);
+    EXPECT_EQ(values(ShapeViewerMainWindow::readScaling()), (std::vector<float>{c.factor, c.factor, c.factor}))
+        << c.stored.toString().toStdString();
+  }
+}
+
+TEST_F(WindowTest, OpeningAppliesTheScalingAndReportsInThreeLines) {
+  window->setScaling(uniform(10));
+  CerrCapture errors;
+  open("p.vx", point);
+  ASSERT_EQ(mediator().numShapes(), 1);
+  EXPECT_EQ(values(dynamic_cast<const Vertices<float>&>(proxy(0).getShape())[0]), (std::vector<float>{10, 20, 30}));
+  EXPECT_EQ(errors.text(), "");
+
+  open("flat.vx", "# 6\n# 2\n# 1\n1 2\n");
+  const auto report = lines(errors.text());
+  ASSERT_EQ(report.size(), 3u);
+  EXPECT_EQ(report[0], "Exception raised:");
+  EXPECT_NE(report[2].find("Incompatible vector and matrix dimensions"), std::string::npos);
+  EXPECT_EQ(mediator().numShapes(), 1);
+}
+
+TEST_F(WindowTest, SideFilesOfMeshes) {
+  dir.directory("a.tm");
+  dir.file("a.tm/b-parameters.df", "T\n1\n2\n3\n");
+  {
+    CerrCapture errors;
+    open("a.tm/b.tm", triangle);
+    const auto report = lines(errors.text());
+    EXPECT_EQ(std::count(report.begin(), report.end(), "Exception raised:"), 1);
+    EXPECT_NE(errors.text().find(dir.path("a.tm/b.vcolors.tm")), std::string::npos) << errors.text();
+    EXPECT_EQ(report.back(), "");
+    EXPECT_EQ(mediator().numShapes(), 1);
+  }
+  {
+    // The colours of another kind are ignored; a quad mesh is silent.
+    CerrCapture errors;
+    dir.file("c-parameters.df", "T\n1\n2\n3\n");
+    dir.file("c.vcolors.tm", point);
+    open("c.tm", triangle);
+    open("q.qm", "# 4\n" + stackBody);
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(dynamic_cast<const TriMesh<float>&>(proxy(1).getShape()).getVertexColors(), nullptr);
+  }
+  {
+    CerrCapture errors;
+    dir.file("d-parameters.df", "T\n1\n2\n3\n");
+    dir.file("d.vcolors.tm", triangleColors);
+    open("d.tm", triangle);
+    EXPECT_EQ(errors.text(), "");
+    const auto* colors = dynamic_cast<const TriMesh<float>&>(proxy(3).getShape()).getVertexColors();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(values((*colors)[1]), (std::vector<int>{0, 255, 0}));
+    // A mesh under another name never reads itself as its side files.
+    open("mesh.txt", triangle);
+    EXPECT_EQ(errors.text(), "");
+  }
+}
+
+TEST_F(WindowTest, ClosedQuadMeshCapsShareTheScale) {
+  window->setScaling(uniform(10));
+  open("tube.qm", "# 4\n" + stackBody);
+  const auto& mesh = dynamic_cast<const QuadMesh<float>&>(proxy(0).getShape());
+  ASSERT_NE(mesh.getBeginCap(), nullptr);
+  const auto& cap = *mesh.getBeginCap();
+  ASSERT_EQ(cap[0].getNumVertices(), 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(values(cap[0][j]), values(mesh[0][j]));
+  EXPECT_EQ(values(mesh[1][1]), (std::vector<float>{10, 0, 10}));
+}
+
+TEST_F(WindowTest, ShapeDialogRequestsAndRemembers) {
+  const std::string a = dir.file("a.vx", point);
+  const std::string b = dir.file("b.vx", point);
+  FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.files = QStringList{QString::fromStdString(b), QString::fromStdString(a)};
+  answer.directory = QString::fromStdString(dir.path());
+  answer.size = QSize(640, 480);
+  ui.fileDialogAnswers.push_back(answer);
+  window->openShapeFile();
+  ASSERT_EQ(ui.fileDialogRequests.size(), 1u);
+  const FileDialogRequest& first = ui.fileDialogRequests[0];
+  EXPECT_EQ(first.caption, "");
+  EXPECT_EQ(first.directory, QDir::currentPath());
+  EXPECT_EQ(first.size, QSize(400, 300));
+  EXPECT_EQ(first.fileMode, QFileDialog::ExistingFiles);
+  EXPECT_EQ(first.nameFilters,
+            (QStringList{"All files (*)", "Vertices files (*.vx)", "Curve files (*.cv)", "VertexStack files (*.vs)",
+                         "CurveStack files (*.cs)", "QuadMesh files (*.qm)", "TriMesh files (*.tm)"}));
+  EXPECT_EQ(first.selectedNameFilter, "All files (*)");
+  EXPECT_EQ(list().item(0)->toolTip().toStdString(), b);
+  EXPECT_EQ(list().item(1)->toolTip().toStdString(), a);
+
+  window->loadVoxelMatrix();  // cancelled
+  ASSERT_EQ(ui.fileDialogRequests.size(), 2u);
+  const FileDialogRequest& second = ui.fileDialogRequests[1];
+  EXPECT_EQ(second.directory.toStdString(), dir.path());
+  EXPECT_EQ(second.size, QSize(640, 480));
+  EXPECT_EQ(second.nameFilters, QStringList{"Voxel matrix (*.vm)"});
+  EXPECT_EQ(second.fileMode, QFileDialog::ExistingFile);
+  EXPECT_EQ(QSettings().value("openFileDialogSize").toSize(), QSize(640, 480));
+
+  QSettings().setValue("openFileDialogSize", "wide");
+  window->openShapeFile();
+  EXPECT_EQ(ui.fileDialogRequests[2].size, QSize(400, 300));
+}
+
+TEST_F(WindowTest, VoxelMatricesAndImagesReportFailuresInThreeLines) {
+  CerrCapture errors;
+  window->loadVoxelMatrix(dir.path("missing.vm"));
+  EXPECT_EQ(lines(errors.text()), (std::vector<std::string>{"Exception raised:", "void VoxelMatrix<T>::load(const string&)",
+                                                             "Cannot open file for reading"}));
+  EXPECT_TRUE(mediator().getSlicePainters().empty());
+
+  CerrCapture imageErrors;
+  FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.files = QStringList{QString::fromStdString(dir.file("broken.tif", "not an image"))};
+  ui.fileDialogAnswers.push_back(answer);
+  window->openImageFile();
+  ASSERT_EQ(ui.fileDialogRequests.size(), 1u);
+  EXPECT_EQ(ui.fileDialogRequests[0].caption, "Load image...");
+  EXPECT_EQ(ui.fileDialogRequests[0].nameFilters,
+            (QStringList{"Image files (*.tif *.tiff *.lsm *.img)", "All files (*)"}));
+  EXPECT_EQ(QSettings().value("imageFile").toString().toStdString(), dir.path("broken.tif"));
+  EXPECT_EQ(lines(imageErrors.text()).size(), 3u);
+  EXPECT_EQ(lines(imageErrors.text())[0], "Exception raised:");
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 1u);
+}
+
+TEST_F(WindowTest, DropsOpenLocalFilesAndReportOthers) {
+  const std::string a = dir.file("Ünï.vx", point);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(a.c_str())), QUrl("http://example.org/b.vx")});
+  QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  CerrCapture errors;
+  QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  ASSERT_EQ(mediator().numShapes(), 1);
+  EXPECT_EQ(list().item(0)->text(), QString::fromUtf8("Ünï"));
+  const auto report = lines(errors.text());
+  ASSERT_EQ(report.size(), 3u);
+  EXPECT_EQ(report[0], "Exception raised:");
+}
+
+TEST_F(WindowTest, ShowsTheMeshOnTheCanvas) {
+  window->setScaling(uniform(10));
+  dir.file("m-parameters.df", "T\n1\n2\n3\n");
+  dir.file("m.vcolors.tm", triangleColors);
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  const QImage empty = canvas.grabFramebuffer();
+  open("m.tm", triangle);
+  const QImage frame = canvas.grabFramebuffer();
+  ASSERT_EQ(frame.size(), empty.size());
+  int covered = 0;
+  for (int y = 0; y < frame.height(); y += 2)
+    for (int x = 0; x < frame.width(); x += 2)
+      if (frame.pixelColor(x, y) != empty.pixelColor(x, y)) ++covered;
+  // The triangle fills a good part of the reframed view, not a few pixels.
+  EXPECT_GT(covered, frame.width() * frame.height() / 4 / 20);
+}
+
+TEST(ShapeViewerProgram, ErrorsThatReachMainEndItWithStatusOne) {
+  CerrCapture errors;
+  EXPECT_EQ(runReportingErrors([]() -> int { raise<ValueError>("where it failed", "what failed"); }), 1);
+  const std::string text = errors.text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "where it failed");
+  EXPECT_NE(text.find("what failed\n"), std::string::npos);
+  CerrCapture standard;
+  EXPECT_EQ(runReportingErrors([]() -> int { throw std::runtime_error("out of luck"); }), 1);
+  EXPECT_EQ(standard.text(), "out of luck\n");
+  EXPECT_EQ(runReportingErrors([] { return 0; }), 0);
+}
+
+TEST_F(WindowTest, ArgumentsOpenInOrderWithOneRefresh) {
+  delete window;
+  window = nullptr;
+  QSettings().setValue("scaling", 3);
+  const QStringList files{QString::fromStdString(dir.file("c.vx", point)),
+                          QString::fromStdString(dir.file("a.vx", point)),
+                          QString::fromStdString(dir.file("b.vx", point))};
+  window = startShapeViewer(*qApp, files);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  ASSERT_EQ(list().count(), 3);
+  EXPECT_EQ(list().item(0)->text(), "c");
+  EXPECT_EQ(list().item(2)->text(), "b");
+  EXPECT_EQ(window->getScaling()[0], 3);
+  EXPECT_EQ(values(dynamic_cast<const Vertices<float>&>(proxy(0).getShape())[0]), (std::vector<float>{3, 6, 9}));
+}

@@ -1,0 +1,333 @@
+#include "app/shapeviewermediator.h"
+
+#include <QSignalSpy>
+#include <typeinfo>
+
+#include "app/parameterpanel.h"
+#include "app/shapeviewerattributeseditor.h"
+#include "images/image.h"
+#include "images/voxelmatrix.h"
+#include "painters/imagepaintergl.h"
+#include "painters/curvepaintergl.h"
+#include "painters/curvestackpaintergl.h"
+#include "painters/quadmeshpaintergl.h"
+#include "painters/trimeshpaintergl.h"
+#include "painters/vertexstackpaintergl.h"
+#include "painters/verticespaintergl.h"
+#include "painters/voxelmatrixslicepaintergl.h"
+#include "shapes/vertices.h"
+#include "support/sizeerror.h"
+#include "tests/app/apptesting.h"
+#include "viewer/qinputbox.h"
+#include "viewer/vieweranimation.h"
+#include "viewer/viewercanvasgl.h"
+
+using namespace apptesting;
+
+namespace {
+
+class MediatorTest : public AppTest {
+protected:
+  std::unique_ptr<Shape<float>> named(const std::string& name) {
+    auto shape = std::make_unique<Vertices<float>>(3, 1, 1, 0);
+    (*shape)[0] = make<float>({0, 0, 0});
+    shape->setName(name);
+    return shape;
+  }
+  QStringList rows() const {
+    QStringList texts;
+    for (int i = 0; i < list().count(); ++i) texts << list().item(i)->text();
+    return texts;
+  }
+};
+
+}  // namespace
+
+TEST_F(MediatorTest, NewShapesCycleThroughTheFlagColours) {
+  const std::vector<std::vector<int>> expected = {
+      {255, 0, 0},     {85, 0, 255},    {0, 170, 0},   {255, 170, 0}, {170, 255, 127}, {170, 170, 0}, {0, 170, 255},
+      {255, 170, 255}, {170, 0, 255},   {170, 170, 255}, {255, 255, 0}, {170, 85, 0},  {0, 255, 255}, {255, 0, 255}};
+  mediator().setBatchMode(true);
+  for (int i = 0; i < 16; ++i) mediator().addShape(named("s"), "s");
+  mediator().setBatchMode(false);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(color(i), expected[i % 14]) << i;
+
+  ui.intAnswers.push_back(3);
+  mediator().runColorPeriodicityDialog();
+  ASSERT_EQ(ui.intRequests.size(), 1u);
+  EXPECT_EQ(ui.intRequests[0].title, "Input");
+  EXPECT_EQ(ui.intRequests[0].label, "Set color periodicity");
+  EXPECT_EQ(ui.intRequests[0].value, 14);
+  EXPECT_EQ(ui.intRequests[0].maximum, 14);
+  EXPECT_EQ(QSettings().value("color-cycle-length").toInt(), 3);
+  mediator().addShape(named("s"), "s");  // shape 16: 16 mod 3 = 1
+  EXPECT_EQ(color(16), expected[1]);
+  EXPECT_EQ(color(0), expected[0]);
+}
+
+TEST_F(MediatorTest, StoredCycleLengthIsChecked) {
+  for (int stored : {0, 15, -3}) {
+    QSettings().setValue("color-cycle-length", stored);
+    ShapeViewerMediator checked(nullptr);
+    EXPECT_EQ(checked.getColorCycleLength(), 14) << stored;
+  }
+  QSettings().setValue("color-cycle-length", 5);
+  EXPECT_EQ(ShapeViewerMediator(nullptr).getColorCycleLength(), 5);
+}
+
+TEST_F(MediatorTest, NameCountersTellCopiesApart) {
+  for (int i = 0; i < 3; ++i) mediator().addShape(named("a"), "/d/a.vx");
+  mediator().addShape(named("b"), "/d/b.vx");
+  EXPECT_EQ(rows(), (QStringList{"a", "a[2]", "a[3]", "b"}));
+  selectOnly({1});
+  QTest::keyClick(&list(), Qt::Key_Delete);
+  mediator().addShape(named("a"), "/d/a.vx");
+  EXPECT_EQ(rows(), (QStringList{"a", "a[3]", "b", "a[4]"}));
+  EXPECT_EQ(list().item(3)->toolTip(), "/d/a.vx");
+}
+
+TEST_F(MediatorTest, PainterClassFollowsTheFileKind) {
+  const struct {
+    std::string name;
+    std::string text;
+    const std::type_info& painter;
+  } kinds[] = {{"v.vx", point, typeid(VerticesPainterGL<float>)},
+               {"open.cv", "# 1\n# 3\n# 2\n0 0 0\n1 1 1\n", typeid(CurvePainterGL<float>)},
+               {"closed.cv", "# 0\n# 3\n# 2\n0 0 0\n1 1 1\n", typeid(CurvePainterGL<float>)},
+               {"s.vs", "# 7\n" + stackBody, typeid(VertexStackPainterGL<float>)},
+               {"s.cs", "# 3\n" + stackBody, typeid(CurveStackPainterGL<float>)},
+               {"q.qm", "# 4\n" + stackBody, typeid(QuadMeshPainterGL<float>)},
+               {"t.tm", triangle, typeid(TriMeshPainterGL<float>)}};
+  CerrCapture errors;
+  int n = 0;
+  for (const auto& kind : kinds) {
+    open(kind.name, kind.text);
+    ASSERT_EQ(mediator().numShapes(), ++n) << kind.name << errors.text();
+    EXPECT_EQ(typeid(proxy(n - 1)), kind.painter) << kind.name;
+  }
+}
+
+TEST_F(MediatorTest, ParameterFilesFeedThePanel) {
+  std::map<std::string, ParameterData> shown;
+  QObject::connect(window->findChild<ParameterPanel*>(), &ParameterPanel::parameterDataChanged,
+                   [&](const ParameterData&) { shown = mediator().getParameters(); });
+  CerrCapture errors;
+  dir.file("a-parameters.df", "T\tU\n0\t5\n1\t6\n2\t7\n");
+  dir.file("b-parameters.df", "T\tName\n-4\tx\n1\ty\n1\tz\n");
+  dir.file("c-parameters.df", "T\n1\n");
+  for (const char* name : {"a.vcolors.tm", "b.vcolors.tm", "c.vcolors.tm", "d.vcolors.tm"})
+    dir.file(name, triangleColors);
+  open("a.tm", triangle);
+  open("b.tm", triangle);
+  EXPECT_EQ(lines(errors.text()).at(0), "Exception raised:");
+  EXPECT_NE(errors.text().find("Name"), std::string::npos);
+  EXPECT_EQ(lines(errors.text()).back(), "");
+  const auto& parameters = mediator().getParameters();
+  ASSERT_EQ(parameters.size(), 2u);
+  EXPECT_EQ(parameters.at("T").getMinimum(), -4);
+  EXPECT_EQ(parameters.at("T").getMaximum(), 2);
+  EXPECT_EQ(parameters.at("U").getMaximum(), 7);
+
+  CerrCapture shortFile;
+  open("c.tm", triangle);
+  EXPECT_NE(shortFile.text().find("Parameter file has fewer rows than the mesh has vertices"), std::string::npos);
+  EXPECT_NE(shortFile.text().find("c-parameters.df"), std::string::npos);
+  EXPECT_EQ(static_cast<ExtendedShapeViewerPainterGL*>(mediator().getPainters()[2])->getDataSet().numRows(), 0);
+
+  CerrCapture missing;
+  open("d.tm", triangle);
+  const auto report = lines(missing.text());
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report.front(), "Exception raised:");
+  EXPECT_EQ(report.back(), "");
+  EXPECT_EQ(std::count(report.begin(), report.end(), "Exception raised:"), 1);
+  EXPECT_EQ(mediator().numShapes(), 4);
+}
+
+TEST_F(MediatorTest, SelectionShowsWhatTheShapesShare) {
+  mediator().addShape(named("a"), "a");
+  mediator().addShape(named("b"), "b");
+  auto* editor = window->findChild<ShapeViewerAttributesEditor*>();
+  selectOnly({0, 1});
+  const ShapePainterAttributesGL shown = editor->getAttributes();
+  EXPECT_FALSE(shown.useColor());
+  EXPECT_TRUE(shown.useDisplayMode());
+  EXPECT_EQ(shown.getDisplayMode(), proxy(0).getAttributes().getDisplayMode());
+  EXPECT_TRUE(editor->isEnabled());
+
+  // A colour edit reaches both shapes, their swatches, and keeps them selected.
+  ui.colorAnswers.push_back(QColor(1, 2, 3));
+  editor->runColorSelection();
+  EXPECT_EQ(color(0), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(color(1), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(list().item(0)->isSelected());
+  EXPECT_TRUE(list().item(1)->isSelected());
+
+  // V toggles the visibility of the selection only.
+  selectOnly({1});
+  QTest::keyClick(&list(), Qt::Key_V);
+  EXPECT_TRUE(proxy(0).getAttributes().getVisibility());
+  EXPECT_FALSE(proxy(1).getAttributes().getVisibility());
+  EXPECT_FALSE(editor->getAttributes().getVisibility());
+}
+
+TEST_F(MediatorTest, KeysWithNothingSelected) {
+  mediator().addShape(named("a"), "a");
+  list().clearSelection();
+  auto* editor = window->findChild<ShapeViewerAttributesEditor*>();
+  EXPECT_FALSE(editor->isEnabled());
+  QTest::keyClick(&list(), Qt::Key_V);
+  QTest::keyClick(&list(), Qt::Key_Delete);
+  EXPECT_EQ(mediator().numShapes(), 1);
+  EXPECT_TRUE(proxy(0).getAttributes().getVisibility());
+  EXPECT_FALSE(editor->isEnabled());
+}
+
+TEST_F(MediatorTest, DeletingEverythingOffersTheScalingAgain) {
+  mediator().addShape(named("a"), "a");
+  window->runScalingDialog();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].title, "Corvane");
+  EXPECT_EQ(ui.messages[0].text, "Cannot change scale when shapes already loaded.\n\nClose all shapes before retrying.");
+  EXPECT_TRUE(ui.intRequests.empty());
+  list().selectAll();
+  QTest::keyClick(&list(), Qt::Key_Delete);
+  EXPECT_EQ(mediator().numShapes(), 0);
+  EXPECT_EQ(mediator().getCanvas()->getPainters().size(), 0u);
+  window->setScaling(uniform(7));
+  ui.intAnswers.push_back(20);
+  window->runScalingDialog();
+  ASSERT_EQ(ui.intRequests.size(), 1u);
+  EXPECT_EQ(ui.intRequests[0].label, "Scale factor (1-1000):");
+  EXPECT_EQ(ui.intRequests[0].value, 7);
+  EXPECT_EQ(ui.intRequests[0].minimum, 1);
+  EXPECT_EQ(ui.intRequests[0].maximum, 1000);
+  EXPECT_EQ(QSettings().value("scaling").toInt(), 20);
+  EXPECT_EQ(window->getScaling()[2], 20);
+}
+
+TEST_F(MediatorTest, BatchModeRefillsOnceAtTheEnd) {
+  mediator().setBatchMode(true);
+  for (const char* name : {"a", "b", "c"}) mediator().addShape(named(name), name);
+  EXPECT_EQ(list().count(), 0);
+  mediator().setBatchMode(false);
+  EXPECT_EQ(list().count(), 3);
+  EXPECT_TRUE(window->findChild<ShapeViewerAttributesEditor*>()->isEnabled());
+  EXPECT_EQ(list().item(2)->text(), "c");
+}
+
+TEST_F(MediatorTest, AFailingAddLeavesNothingBehind) {
+  mediator().addShape(named("a"), "a");
+  auto* canvas = mediator().getCanvas();
+  const auto connection =
+      QObject::connect(canvas, &ViewerCanvasGL::painterAdded, [](PainterGL<float>&) { throw std::bad_alloc(); });
+  EXPECT_THROW(mediator().addShape(named("b"), "b"), std::bad_alloc);
+  QObject::disconnect(connection);
+  EXPECT_EQ(mediator().numShapes(), 1);
+  EXPECT_EQ(canvas->getPainters().size(), 1u);
+  EXPECT_EQ(list().count(), 1);
+}
+
+TEST_F(MediatorTest, VolumesFollowOneSliceBox) {
+  auto volume = [](int slices) {
+    VoxelMatrix<float> m(slices, 3, 4);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < slices; ++i)
+        for (int j = 0; j < 3; ++j) m(i, j, k) = static_cast<float>(i + j + k);
+    return m;
+  };
+  mediator().addVoxelMatrix(volume(5));
+  mediator().addVoxelMatrix(volume(5));
+  EXPECT_EQ(mediator().numShapes(), 0);
+  auto* slice = window->findChild<QInputBox*>();
+  slice->setValue(3);
+  mediator().processSliceChange(3);
+  for (auto* painter : mediator().getSlicePainters()) EXPECT_EQ(painter->getCurrentSlice(), 3);
+  expectError<SizeError>([&] { mediator().addVoxelMatrix(VoxelMatrix<float>(0, 3, 4)); },
+              "void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>&)", "This matrix is empty");
+  EXPECT_EQ(mediator().getSlicePainters().size(), 2u);
+}
+
+TEST_F(MediatorTest, ParametricMapsRecolourTheMeshes) {
+  dir.file("m-parameters.df", "T\n0\n5\n10\n");
+  dir.file("m.vcolors.tm", triangleColors);
+  open("m.tm", triangle);
+  ParameterData map;
+  map.setName("T");
+  map.updateMinimum(0);
+  map.updateMaximum(10);
+  mediator().processParameterChange(map);
+  const auto& mesh = dynamic_cast<const TriMesh<float>&>(proxy(0).getShape());
+  ASSERT_NE(mesh.getVertexColors(), nullptr);
+  EXPECT_EQ(values((*mesh.getVertexColors())[1]), (std::vector<int>{128, 128, 128}));
+  mediator().processParameterChange(ParameterData());
+  EXPECT_EQ(mesh.getVertexColors(), nullptr);
+}
+
+TEST_F(MediatorTest, DeletingDuringTheAnimationDropsThePainterFromIt) {
+  for (const char* name : {"a", "b", "c"}) mediator().addShape(named(name), name);
+  ViewerAnimation& animation = mediator().getAnimation();
+  animation.setPainters(std::vector<PainterGL<float>*>(mediator().getPainters().begin(), mediator().getPainters().end()));
+  animation.toggle();
+  ASSERT_TRUE(animation.isRunning());
+  selectOnly({1});
+  QTest::keyClick(&list(), Qt::Key_Delete);
+  EXPECT_EQ(animation.getPainters().size(), 2u);
+  for (int i = 0; i < 4; ++i) QMetaObject::invokeMethod(&animation, "makeOneStep");
+  animation.toggle();
+}
+
+namespace {
+
+// Counts the scopes opened on the canvas's guard, which it passes on to.
+class CountingGuard : public GLContextGuard {
+public:
+  explicit CountingGuard(GLContextGuard& real) : real(real) {}
+  bool makeCurrent() override {
+    ++opened;
+    ++depth;
+    return real.makeCurrent();
+  }
+  void doneCurrent() override {
+    --depth;
+    real.doneCurrent();
+  }
+  GLContextGuard& real;
+  int opened = 0;
+  int depth = 0;
+};
+
+}  // namespace
+
+TEST_F(MediatorTest, PaintersThatOwnGlObjectsUseTheGuardToTheEnd) {
+  ASSERT_TRUE(showAndExpose(*window));
+  CountingGuard guard(mediator().getCanvas()->getContextGuard());
+  mediator().setContextGuard(&guard);
+  dir.file("m-parameters.df", "T\n1\n2\n3\n");
+  dir.file("m.vcolors.tm", triangleColors);
+  open("m.tm", triangle);
+  auto image = std::make_unique<Image>(4, 2, 8);
+  mediator().addImage(std::move(image));
+  VoxelMatrix<float> volume(2, 2, 2);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) volume(i, j, k) = 1.0f;
+  mediator().addVoxelMatrix(volume);
+
+  // Two image painters, with corners on their boxes.
+  const auto& onCanvas = mediator().getCanvas()->getPainters();
+  ASSERT_EQ(onCanvas.size(), 4u);
+  const auto* second = dynamic_cast<const ImagePainterGL<float>*>(onCanvas[2]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getPosition(), 10);
+  ASSERT_EQ(second->getCorners().getNumVertices(), 4);
+  EXPECT_EQ(values(second->getCorners()[2]), (std::vector<float>{2, 4, 0}));
+
+  const int before = guard.opened;
+  delete window;
+  window = nullptr;
+  // The mesh, both image painters and the slice painter let go of their GL
+  // objects inside the guard.
+  EXPECT_GE(guard.opened - before, 4);
+  EXPECT_EQ(guard.depth, 0);
+}
