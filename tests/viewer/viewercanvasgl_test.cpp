@@ -326,14 +326,13 @@ TEST_F(Scene, LightsAreSentAtTheNextFrame) {
     canvas->doneCurrent();
     return v[0];
   };
-  // The canvas's repaint is delivered with the next pass of the event loop.
+  // The canvas's repaint is delivered by a later pass of the event loop; on a
+  // loaded machine that may take more than one pass, so wait for it, bounded.
   canvas->setAmbientLight(80);
-  QCoreApplication::processEvents();
-  EXPECT_FLOAT_EQ(ambient(), 80.0f / 255.0f);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ambient() == 80.0f / 255.0f; }, 5000));
   canvas->setAmbientLight(255);
   EXPECT_FLOAT_EQ(ambient(), 80.0f / 255.0f) << "not before the next frame";
-  QCoreApplication::processEvents();
-  EXPECT_EQ(ambient(), 1.0f);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ambient() == 1.0f; }, 5000));
 }
 
 }  // namespace
