@@ -138,6 +138,16 @@ void BM_RepeatedFrame(benchmark::State& state) {
   for (auto _ : state) frame(painter);
 }
 
+// The painter's own walk over the mesh: lists off, so every frame is the
+// immediate-mode draw the reference makes from flat arrays.
+void BM_PainterWithoutLists(benchmark::State& state) {
+  Scene& s = scene();
+  TriMeshPainterGL<float> painter;
+  painter.enableDisplayLists(false);
+  painter.setShape(s.mesh);
+  for (auto _ : state) frame(painter);
+}
+
 // Mesa's own cost of a list of the same triangles, as the floor of the first
 // frame: compiled and executed at once (as first specified), and recorded,
 // then replayed (as the painter does).
@@ -159,13 +169,48 @@ void bareList(benchmark::State& state, GLenum mode) {
   }
 }
 
+// The two halves of the recorded-then-replayed list, apart: recording
+// alone (nothing drawn) and replaying a recorded list.
+void BM_BareListRecordOnly(benchmark::State& state) {
+  Scene& s = scene();
+  GLuint list = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (list != 0) glDeleteLists(list, 1);
+    glFinish();
+    state.ResumeTiming();
+    list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    bareTriangles(s);
+    glEndList();
+    glFinish();
+  }
+}
+
+void BM_BareListReplay(benchmark::State& state) {
+  Scene& s = scene();
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  bareTriangles(s);
+  glEndList();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glCallList(list);
+    glFinish();
+  }
+  glDeleteLists(list, 1);
+}
+
 void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, GL_COMPILE_AND_EXECUTE); }
 void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, GL_COMPILE); }
 
 BENCHMARK(BM_BareImmediateDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepeatedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PainterWithoutLists)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCompileAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCompileThenReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareListRecordOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareListReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
