@@ -4,6 +4,8 @@
 // reference the bare immediate-mode draw of the same triangles, normals and
 // colours from flat arrays, in the same context. Targets: the first frame at
 // most twice the bare draw, a repeated frame faster than the first.
+// Where the first frame's time goes: the painter's walk without lists, and
+// Mesa's own list of the bare data, recorded alone and replayed alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
