@@ -151,9 +151,11 @@ void BM_PainterWithoutLists(benchmark::State& state) {
 }
 
 // Mesa's own cost of a list of the same triangles, as the floor of the first
-// frame: compiled and executed at once (as first specified), and recorded,
-// then replayed (as the painter does).
-void bareList(benchmark::State& state, GLenum mode) {
+// frame: compiled and executed at once (as first specified), recorded then
+// replayed (as the painter does), and recorded alone (nothing drawn).
+enum class ListUse { CompileAndExecute, RecordThenReplay, RecordOnly };
+
+void bareList(benchmark::State& state, ListUse use) {
   Scene& s = scene();
   GLuint list = 0;
   for (auto _ : state) {
@@ -162,33 +164,16 @@ void bareList(benchmark::State& state, GLenum mode) {
     glFinish();
     state.ResumeTiming();
     list = glGenLists(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glNewList(list, mode);
+    if (use != ListUse::RecordOnly) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glNewList(list, use == ListUse::CompileAndExecute ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
     bareTriangles(s);
     glEndList();
-    if (mode == GL_COMPILE) glCallList(list);
+    if (use == ListUse::RecordThenReplay) glCallList(list);
     glFinish();
   }
 }
 
-// The two halves of the recorded-then-replayed list, apart: recording
-// alone (nothing drawn) and replaying a recorded list.
-void BM_BareListRecordOnly(benchmark::State& state) {
-  Scene& s = scene();
-  GLuint list = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (list != 0) glDeleteLists(list, 1);
-    glFinish();
-    state.ResumeTiming();
-    list = glGenLists(1);
-    glNewList(list, GL_COMPILE);
-    bareTriangles(s);
-    glEndList();
-    glFinish();
-  }
-}
-
+// The other half of the recorded-then-replayed list: replaying alone.
 void BM_BareListReplay(benchmark::State& state) {
   Scene& s = scene();
   const GLuint list = glGenLists(1);
@@ -203,8 +188,9 @@ void BM_BareListReplay(benchmark::State& state) {
   glDeleteLists(list, 1);
 }
 
-void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, GL_COMPILE_AND_EXECUTE); }
-void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, GL_COMPILE); }
+void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, ListUse::CompileAndExecute); }
+void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, ListUse::RecordThenReplay); }
+void BM_BareListRecordOnly(benchmark::State& state) { bareList(state, ListUse::RecordOnly); }
 
 BENCHMARK(BM_BareImmediateDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);

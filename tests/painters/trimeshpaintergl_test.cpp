@@ -59,6 +59,14 @@ ShapePainterAttributesGL withMode(const TriMeshPainterGL<float>& painter, Displa
   return a;
 }
 
+void appendVertex(TriMesh<float>& m, float x, float y, float z) {
+  Vector<float> v(3);
+  v[0] = x;
+  v[1] = y;
+  v[2] = z;
+  m.append(v);
+}
+
 int count(const GLRecorder& recorder, const std::string& name) {
   return static_cast<int>(recorder.only({name}).size());
 }
@@ -268,11 +276,7 @@ TEST_F(TriMeshPainterGLTest, DrawsOnlyWhatTheMeshHas) {
       ASSERT_EQ(mesh.getTriangleIndexes(c.removed)[0], -1);
     }
     if (c.grow) {
-      Vector<float> v(3);
-      v[0] = 60.0f;
-      v[1] = 10.0f;
-      v[2] = 0.0f;
-      mesh.append(v);
+      appendVertex(mesh, 60.0f, 10.0f, 0.0f);
       mesh.addTriangle(0, 1, 5);
       ASSERT_LT(mesh.getNumNormals(), mesh.getNumVertices());
     }
@@ -304,11 +308,7 @@ TEST_F(TriMeshPainterGLTest, EachCornerSendsItsOwnVertex) {
     mesh.setVertexColors(colorMesh(colors));
     mesh.removeTriangle(1);
     if (grow) {
-      Vector<float> extra(3);
-      extra[0] = 60.0f;
-      extra[1] = 10.0f;
-      extra[2] = 3.0f;
-      mesh.append(extra);
+      appendVertex(mesh, 60.0f, 10.0f, 3.0f);
       mesh.addTriangle(4, 1, 5);
       mesh.setVertexColors(colorMesh({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}}));
     }
