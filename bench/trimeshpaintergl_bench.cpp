@@ -4,6 +4,8 @@
 // reference the bare immediate-mode draw of the same triangles, normals and
 // colours from flat arrays, in the same context. Targets: the first frame at
 // most twice the bare draw, a repeated frame faster than the first.
+// Where the first frame's time goes: the painter's walk without lists, and
+// Mesa's own list of the bare data, recorded alone and replayed alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -138,10 +140,22 @@ void BM_RepeatedFrame(benchmark::State& state) {
   for (auto _ : state) frame(painter);
 }
 
+// The painter's own walk over the mesh: lists off, so every frame is the
+// immediate-mode draw the reference makes from flat arrays.
+void BM_PainterWithoutLists(benchmark::State& state) {
+  Scene& s = scene();
+  TriMeshPainterGL<float> painter;
+  painter.enableDisplayLists(false);
+  painter.setShape(s.mesh);
+  for (auto _ : state) frame(painter);
+}
+
 // Mesa's own cost of a list of the same triangles, as the floor of the first
-// frame: compiled and executed at once (as first specified), and recorded,
-// then replayed (as the painter does).
-void bareList(benchmark::State& state, GLenum mode) {
+// frame: compiled and executed at once (as first specified), recorded then
+// replayed (as the painter does), and recorded alone (nothing drawn).
+enum class ListUse { CompileAndExecute, RecordThenReplay, RecordOnly };
+
+void bareList(benchmark::State& state, ListUse use) {
   Scene& s = scene();
   GLuint list = 0;
   for (auto _ : state) {
@@ -150,22 +164,41 @@ void bareList(benchmark::State& state, GLenum mode) {
     glFinish();
     state.ResumeTiming();
     list = glGenLists(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glNewList(list, mode);
+    if (use != ListUse::RecordOnly) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glNewList(list, use == ListUse::CompileAndExecute ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
     bareTriangles(s);
     glEndList();
-    if (mode == GL_COMPILE) glCallList(list);
+    if (use == ListUse::RecordThenReplay) glCallList(list);
     glFinish();
   }
 }
 
-void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, GL_COMPILE_AND_EXECUTE); }
-void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, GL_COMPILE); }
+// The other half of the recorded-then-replayed list: replaying alone.
+void BM_BareListReplay(benchmark::State& state) {
+  Scene& s = scene();
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  bareTriangles(s);
+  glEndList();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glCallList(list);
+    glFinish();
+  }
+  glDeleteLists(list, 1);
+}
+
+void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, ListUse::CompileAndExecute); }
+void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, ListUse::RecordThenReplay); }
+void BM_BareListRecordOnly(benchmark::State& state) { bareList(state, ListUse::RecordOnly); }
 
 BENCHMARK(BM_BareImmediateDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepeatedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PainterWithoutLists)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCompileAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCompileThenReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareListRecordOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareListReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "painters/trimeshpaintergl.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 #include "shapes/trimeshsmoothing.h"
 
 namespace {
@@ -18,6 +22,13 @@ bool liveCorners(const Vector<int>& index, int n, int (&corners)[3]) {
   }
   return true;
 }
+
+// What a vertex sends with each of its corners.
+struct VertexGL {
+  PositionGL position;
+  PositionGL normal;
+  GLubyte color[3];
+};
 
 }  // namespace
 
@@ -131,24 +142,37 @@ void TriMeshPainterGL<T>::glDrawSurface() const {
   // A colour mesh shorter than the mesh is not read at all.
   if (colors != nullptr && colors->getNumVertices() < n) colors = nullptr;
   const GLubyte alpha = this->alphaByte();
+  const auto gather = [&](int v) {
+    VertexGL g{};
+    g.position = positionGL(m[v]);
+    if (v < numNormals) g.normal = positionGL(m.getNormal(v));
+    if (colors != nullptr) {
+      const Vector<int>& c = (*colors)[v];
+      const int size = c.getSize();
+      g.color[0] = colorByte(size > 0 ? c[0] : 0);
+      g.color[1] = colorByte(size > 1 ? c[1] : 0);
+      g.color[2] = colorByte(size > 2 ? c[2] : 0);
+    }
+    return g;
+  };
+  const auto send = [&](int v, const VertexGL& g) {
+    if (colors != nullptr) glColor4ub(g.color[0], g.color[1], g.color[2], alpha);
+    if (v < numNormals) glNormal3f(g.normal.x, g.normal.y, g.normal.z);
+    glVertex3f(g.position.x, g.position.y, g.position.z);
+  };
+  // A closed mesh names each vertex in about six triangles, and every read
+  // of a vertex, its normal or its colour goes through an index list and a
+  // vertex server: each vertex is read once into one block, and the corners
+  // are sent from there. Without the block, straight from the mesh.
+  const std::unique_ptr<VertexGL[]> block(new (std::nothrow) VertexGL[static_cast<std::size_t>(n)]);
+  if (block != nullptr)
+    for (int v = 0; v < n; ++v) block[static_cast<std::size_t>(v)] = gather(v);
   const int triangles = m.getNumTriangles();
   glBegin(GL_TRIANGLES);
   for (int t = 0; t < triangles; ++t) {
     int corners[3];
     if (!liveCorners(m.getTriangleIndexes(t), n, corners)) continue;
-    for (int v : corners) {
-      if (colors != nullptr) {
-        const Vector<int>& c = (*colors)[v];
-        const int size = c.getSize();
-        glColor4ub(colorByte(size > 0 ? c[0] : 0), colorByte(size > 1 ? c[1] : 0), colorByte(size > 2 ? c[2] : 0),
-                   alpha);
-      }
-      if (v < numNormals) {
-        const PositionGL normal = positionGL(m.getNormal(v));
-        glNormal3f(normal.x, normal.y, normal.z);
-      }
-      glVertexOf(m[v]);
-    }
+    for (int v : corners) send(v, block != nullptr ? block[static_cast<std::size_t>(v)] : gather(v));
   }
   glEnd();
 }

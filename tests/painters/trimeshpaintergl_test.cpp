@@ -59,6 +59,14 @@ ShapePainterAttributesGL withMode(const TriMeshPainterGL<float>& painter, Displa
   return a;
 }
 
+void appendVertex(TriMesh<float>& m, float x, float y, float z) {
+  Vector<float> v(3);
+  v[0] = x;
+  v[1] = y;
+  v[2] = z;
+  m.append(v);
+}
+
 int count(const GLRecorder& recorder, const std::string& name) {
   return static_cast<int>(recorder.only({name}).size());
 }
@@ -268,11 +276,7 @@ TEST_F(TriMeshPainterGLTest, DrawsOnlyWhatTheMeshHas) {
       ASSERT_EQ(mesh.getTriangleIndexes(c.removed)[0], -1);
     }
     if (c.grow) {
-      Vector<float> v(3);
-      v[0] = 60.0f;
-      v[1] = 10.0f;
-      v[2] = 0.0f;
-      mesh.append(v);
+      appendVertex(mesh, 60.0f, 10.0f, 0.0f);
       mesh.addTriangle(0, 1, 5);
       ASSERT_LT(mesh.getNumNormals(), mesh.getNumVertices());
     }
@@ -288,6 +292,54 @@ TEST_F(TriMeshPainterGLTest, DrawsOnlyWhatTheMeshHas) {
       EXPECT_EQ(count(recorder, "glNormal3f"), c.normals);
       EXPECT_EQ(count(recorder, "glColor4ub"), c.colorCalls);
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+  }
+}
+
+// Every corner sends its own vertex's colour, normal and position, in slot
+// order, through a list and without; a vertex past the normals sends none.
+TEST_F(TriMeshPainterGLTest, EachCornerSendsItsOwnVertex) {
+  for (bool grow : {false, true}) {
+    TriMesh<float> mesh(3, 5, 0, 0);
+    buildPyramid(mesh);
+    for (int v = 0; v < 5; ++v) mesh[v][2] += 0.5f * float(v + 1);
+    mesh.computeNormals();
+    const std::vector<std::array<int, 3>> colors = {{1, 2, 3}, {40, 50, 60}, {7, 8, 9}, {100, 110, 120}, {13, 14, 15}};
+    mesh.setVertexColors(colorMesh(colors));
+    mesh.removeTriangle(1);
+    if (grow) {
+      appendVertex(mesh, 60.0f, 10.0f, 3.0f);
+      mesh.addTriangle(4, 1, 5);
+      mesh.setVertexColors(colorMesh({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}}));
+    }
+    std::vector<GLCall> expected;
+    for (int t = 0; t < mesh.getNumTriangles(); ++t) {
+      if (mesh.getTriangleIndexes(t)[0] < 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int v = mesh.getTriangleIndexes(t)[k];
+        const TriMesh<int>& c = *mesh.getVertexColors();
+        expected.push_back({"glColor4ub", {double(c[v][0]), double(c[v][1]), double(c[v][2]), 255}});
+        if (v < mesh.getNumNormals()) {
+          const Vector<float>& n = mesh.getNormal(v);
+          expected.push_back({"glNormal3f", {n[0], n[1], n[2]}});
+        }
+        expected.push_back({"glVertex3f", {mesh[v][0], mesh[v][1], mesh[v][2]}});
+      }
+    }
+    ASSERT_EQ(expected.size(), grow ? 53u : 45u);
+    TriMeshPainterGL<float> painter;
+    for (bool lists : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "grow " << grow << ", lists " << lists);
+      painter.enableDisplayLists(lists);
+      painter.setShape(mesh);
+      GLRecorder recorder;
+      painter.glDraw();
+      const std::vector<GLCall> sent = recorder.only({"glColor4ub", "glNormal3f", "glVertex3f"});
+      ASSERT_EQ(sent.size(), expected.size());
+      for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].name, expected[i].name) << i;
+        EXPECT_EQ(sent[i].args, expected[i].args) << i;
+      }
     }
   }
 }
