@@ -55,6 +55,9 @@ protected:
   void paint() {
     canvas->initializeGL();
     canvas->repaint();
+    // repaint() may leave the frame to a later pass of the event loop; a grab
+    // draws one now.
+    canvas->grabFramebuffer();
   }
   QPoint centre() const { return QPoint(canvas->width() / 2, canvas->height() / 2); }
   int count() const { return delegate->getLandmarks() ? delegate->getLandmarks()->getNumVertices() : 0; }
@@ -95,7 +98,9 @@ TEST_F(LandmarksTest, APickLandsOnTheSurfaceAndBackgroundAddsNothing) {
   EXPECT_NEAR(v[1], 0, 0.05);
   EXPECT_NEAR(v[2], 0, 1e-5);
   EXPECT_TRUE(painterShown());
-  EXPECT_GT(draws, 0);
+  // Qt paints the requested frame inside repaint() or in a later pass of the
+  // event loop, depending on the window's state: wait for it, bounded.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return draws > 0; }, 5000));
   const ShapePainterAttributesGL& a = delegate->getLandmarkPainter().getAttributes();
   EXPECT_EQ(a.getVertexSymbol(), SymbolSphere);
   EXPECT_EQ(a.getSymbolSize(), 2.0f);
