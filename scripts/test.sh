@@ -8,11 +8,12 @@ jobs=$(nproc)
 
 run_tests() {
   local dir=$1
-  # Tests that draw need a display: give them a virtual one. On a loaded
-  # machine a GUI test process has been seen to abort while connecting to it,
-  # before its test starts; a failed test gets one more run, a test that fails
-  # twice fails the build, and ctest's output shows every failed first run.
-  (cd "$root/$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # Tests that draw need a display: give them a virtual one. Without -noreset
+  # the server resets whenever its last client leaves, and a GUI test process
+  # that connects during the reset aborts before its test starts. A failed test
+  # still gets one more run; a test that fails twice fails the build, and
+  # ctest's output shows every failed first run.
+  (cd "$root/$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
      ctest -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2)
 }
 

@@ -45,7 +45,7 @@ INNER
 chmod +x "$work/run.sh"
 
 status=0
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$work/run.sh" "$work/stderr" "$program" "${files[@]}" || status=$?
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$work/run.sh" "$work/stderr" "$program" "${files[@]}" || status=$?
 cat "$work/stderr" >&2
 if [ "$status" -ne 0 ]; then
   echo "corvane exited with status $status" >&2
