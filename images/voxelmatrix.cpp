@@ -1045,6 +1045,14 @@ Vector<T> VoxelMatrix<T>::cat() const {
   const std::int64_t n3 = std::max(size3, 0);
   if (n1 != 0 && n2 != 0 && n3 != 0 && n1 * n2 > INT_MAX / n3)
     raise<SizeError>(where, "Too many voxels for one vector");
+  // A slice resized through operator[] would be read past its rows, or
+  // would spill into the next slice's place: refused before anything is
+  // copied, as pasting a vector that does not fit is.
+  for (const PixelMatrix<T>& slice : slices) {
+    bool fits = std::max(slice.getSize1(), 0) == n1;
+    for (int i = 0; fits && i < n1; ++i) fits = std::max(slice[i].getSize(), 0) == n2;
+    if (!fits) raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
+  }
   Vector<T> flat(static_cast<int>(n1 * n2 * n3));
   if (n1 * n2 * n3 == 0) return flat;
   T* out = flat.data();
