@@ -780,6 +780,30 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
   if (rows <= 0 || cols <= 0 || pages <= 0 || perPage > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(pages))
     raiseFile<FileFormatError>(where, "Invalid TIFF stack size", path);
 
+  // One handle walks the directory chain: reopening the file or seeking
+  // each page from the first would cost time quadratic in the page count.
+  TiffHandle tif(path);
+  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
+  auto refuse = [&](std::string what) {
+    const std::string message = tif.takeMessage();
+    if (!message.empty()) what += ": " + message;
+    raiseFile<FileFormatError>(where, what, path);
+  };
+  const ImageReader::PageLayout first = ImageReader::pageLayout(tif.get());
+  // A header may announce more than its file holds: all pages must fit in
+  // the file before the matrix is sized for them.
+  const std::uint64_t available = ImageReader::fileBytes(tif.get());
+  std::uint64_t stored = 0;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0 && !TIFFReadDirectory(tif.get())) refuse("Cannot read TIFF directory");
+    if (!(ImageReader::pageLayout(tif.get()) == first)) refuse("TIFF stack pages differ in size or depth");
+    // Each term is bounded by the image-size cap of the first page's header:
+    // the sum cannot wrap.
+    stored += ImageReader::leastStoredBytes(tif.get());
+    if (stored > available) refuse("TIFF pixel data cannot fit in the file");
+  }
+  if (pages > 1 && !TIFFSetDirectory(tif.get(), 0)) refuse("Cannot read TIFF directory");
+
   VoxelMatrix<T> loaded;
   loaded.setSize(rows, cols, pages);
   const PixelCalibration& pixel = source.getPixelCalibration();
@@ -792,20 +816,10 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
   calibration.setVoxelSize(size);
   loaded.voxelCalibration = calibration;
 
-  // One handle walks the directory chain once: reopening the file or seeking
-  // each page from the first would cost time quadratic in the page count.
-  TiffHandle tif(path);
-  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
   ImageReader reader;
-  const ImageReader::PageLayout first = ImageReader::pageLayout(tif.get());
   Image image;
   for (int p = 0; p < pages; ++p) {
-    if (p > 0 && !TIFFReadDirectory(tif.get())) {
-      std::string what = "Cannot read TIFF directory";
-      const std::string message = tif.takeMessage();
-      if (!message.empty()) what += ": " + message;
-      raiseFile<FileFormatError>(where, what, path);
-    }
+    if (p > 0 && !TIFFReadDirectory(tif.get())) refuse("Cannot read TIFF directory");
     image.init(cols, rows, depth);
     reader.readStackPage(image, tif.get(), first, where);
     loaded.slices[static_cast<std::size_t>(p)].convertFromImage(image);
