@@ -1,5 +1,6 @@
 #include "images/imagereader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cfloat>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <type_traits>
 #include <iostream>
 #include <vector>
@@ -99,6 +101,12 @@ void checkRasterSize(TIFF* tif, const char* where, std::uint32_t width, std::uin
     raiseTiff(tif, where, "Invalid TIFF image size");
   const std::uint64_t bytes = std::uint64_t(width) * height * static_cast<std::uint64_t>((depth + 7) / 8);
   if (bytes > kMaxImageBytes) raiseTiff(tif, where, "Image too large");
+}
+
+// FileFormatError unless the pixels of the current directory fit in the file.
+void checkPixelsFitFile(TIFF* tif, const char* where) {
+  if (ImageReader::leastStoredBytes(tif) > ImageReader::fileBytes(tif))
+    raiseTiff(tif, where, "TIFF pixel data cannot fit in the file");
 }
 
 // Every field, those that copying and swapping skip included.
@@ -207,6 +215,7 @@ void ImageReader::readTiffHeader(ImageHeader& header, TIFF* tif) {
   const int depth = bits * samples;
   checkRasterSize(tif, kTiffHeaderWhere, width, height, depth);
   if (TIFFIsTiled(tif)) raiseTiff(tif, kTiffHeaderWhere, "Cannot read tiled TIFF");
+  checkPixelsFitFile(tif, kTiffHeaderWhere);
   header.setHeight(static_cast<int>(height));
   header.setWidth(static_cast<int>(width));
   const unsigned int planes = readTiffNumPlanes(tif);
@@ -299,6 +308,7 @@ void ImageReader::readLSMHeader(ImageHeader& header, TIFF* tif) {
       static_cast<std::uint32_t>(countY) != height || !std::isfinite(sizeX) || !std::isfinite(sizeY))
     raiseTiff(tif, kLSMHeaderWhere, "Invalid LSM information record");
   checkRasterSize(tif, kLSMHeaderWhere, width, height, bits);
+  checkPixelsFitFile(tif, kLSMHeaderWhere);
   const unsigned int directories = readTiffNumPlanes(tif);
   header.setWidth(countX);
   header.setHeight(countY);
@@ -321,7 +331,58 @@ void ImageReader::readLSMHeader(ImageHeader& header, TIFF* tif) {
     raiseTiff(tif, kLSMHeaderWhere, withNumber("Cannot read TIFF with %lld bits per sample", bits));
 }
 
-unsigned int ImageReader::readTiffNumPlanes(TIFF* tif) { return TIFFNumberOfDirectories(tif); }
+unsigned int ImageReader::readTiffNumPlanes(TIFF* tif) {
+  // libtiff counts the directories whose link to the next one it could
+  // read. A file that ends right after its last directory's entries has no
+  // such link, yet that directory opens and its pixels read, so it is a
+  // page to every reader; it is the one directory past the links.
+  const tdir_t linked = TIFFNumberOfDirectories(tif);
+  const tdir_t current = TIFFCurrentDirectory(tif);
+  unsigned int count = linked;
+  if (linked < std::numeric_limits<tdir_t>::max() && count < UINT_MAX && TIFFSetDirectory(tif, linked)) ++count;
+  const bool back = TIFFSetDirectory(tif, current) != 0;
+  // The failed step past the last directory says nothing about the file.
+  TiffHandle::takeMessage(tif);
+  if (!back) raiseTiff(tif, kTiffHeaderWhere, "Cannot read TIFF directory");
+  return count;
+}
+
+std::uint64_t ImageReader::fileBytes(TIFF* tif) {
+  return static_cast<std::uint64_t>(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+}
+
+std::uint64_t ImageReader::leastStoredBytes(TIFF* tif) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  // The most bytes one stored byte can decode to.
+  std::uint64_t expansion = 0;
+  switch (compression) {
+    case COMPRESSION_NONE:
+      expansion = 1;
+      break;
+    case COMPRESSION_PACKBITS:  // two bytes repeat one byte at most 128 times
+      expansion = 64;
+      break;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:  // a match of 258 bytes takes at least 2 bits
+      expansion = 1032;
+      break;
+    case COMPRESSION_LZW:  // a code of at least 9 bits stands for under 3840 bytes
+      expansion = 4096;
+      break;
+    case COMPRESSION_ZSTD:  // a block of at most 128 KiB takes at least 4 bytes
+      expansion = 32768;
+      break;
+    default:  // no bound known: only the image-size cap applies
+      return 0;
+  }
+  std::uint32_t height = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return 0;
+  // Every reader decodes at least one sample plane of every row; both
+  // factors are below 2^32, so the product cannot wrap.
+  const std::uint64_t decoded = std::uint64_t(height) * std::min<std::uint64_t>(TIFFScanlineSize64(tif), UINT32_MAX);
+  return (decoded + expansion - 1) / expansion;
+}
 
 int ImageReader::lsmPlaneCount(TIFF* tif) {
   int count = 0;

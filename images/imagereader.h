@@ -49,7 +49,18 @@ public:
   void readLSMPixels(Image& image, TIFF* tif, int sample);
   // True when all 512 x 512 pixel bytes were there.
   bool readImgPixels(Image& image, const std::string& path);
+  // The directories that can be read, the last one counted also when the
+  // file ends before its link to a next one. The current directory stays.
   unsigned int readTiffNumPlanes(TIFF* tif);
+
+  // The length of the open file, and the fewest of its bytes that the
+  // pixels of the current directory can be stored in: what the pixel
+  // readers decode, divided by the most that the directory's codec can make
+  // of one stored byte (0 for codecs without such a bound). A header that
+  // needs more than the file holds is a lie, refused before anything of its
+  // size is made.
+  static std::uint64_t fileBytes(TIFF* tif);
+  static std::uint64_t leastStoredBytes(TIFF* tif);
 
   // LSM files interleave reduced-resolution thumbnails (NewSubfileType bit 0)
   // with their planes: the number of full-resolution directories, and the

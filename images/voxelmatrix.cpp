@@ -780,6 +780,30 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
   if (rows <= 0 || cols <= 0 || pages <= 0 || perPage > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(pages))
     raiseFile<FileFormatError>(where, "Invalid TIFF stack size", path);
 
+  // One handle walks the directory chain: reopening the file or seeking
+  // each page from the first would cost time quadratic in the page count.
+  TiffHandle tif(path);
+  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
+  auto refuse = [&](std::string what) {
+    const std::string message = tif.takeMessage();
+    if (!message.empty()) what += ": " + message;
+    raiseFile<FileFormatError>(where, what, path);
+  };
+  const ImageReader::PageLayout first = ImageReader::pageLayout(tif.get());
+  // A header may announce more than its file holds: all pages must fit in
+  // the file before the matrix is sized for them.
+  const std::uint64_t available = ImageReader::fileBytes(tif.get());
+  std::uint64_t stored = 0;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0 && !TIFFReadDirectory(tif.get())) refuse("Cannot read TIFF directory");
+    if (!(ImageReader::pageLayout(tif.get()) == first)) refuse("TIFF stack pages differ in size or depth");
+    // Each term is bounded by the image-size cap of the first page's header:
+    // the sum cannot wrap.
+    stored += ImageReader::leastStoredBytes(tif.get());
+    if (stored > available) refuse("TIFF pixel data cannot fit in the file");
+  }
+  if (pages > 1 && !TIFFSetDirectory(tif.get(), 0)) refuse("Cannot read TIFF directory");
+
   VoxelMatrix<T> loaded;
   loaded.setSize(rows, cols, pages);
   const PixelCalibration& pixel = source.getPixelCalibration();
@@ -792,20 +816,10 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
   calibration.setVoxelSize(size);
   loaded.voxelCalibration = calibration;
 
-  // One handle walks the directory chain once: reopening the file or seeking
-  // each page from the first would cost time quadratic in the page count.
-  TiffHandle tif(path);
-  if (!tif) raiseFile<FileReadError>(where, "Cannot open file for reading", path);
   ImageReader reader;
-  const ImageReader::PageLayout first = ImageReader::pageLayout(tif.get());
   Image image;
   for (int p = 0; p < pages; ++p) {
-    if (p > 0 && !TIFFReadDirectory(tif.get())) {
-      std::string what = "Cannot read TIFF directory";
-      const std::string message = tif.takeMessage();
-      if (!message.empty()) what += ": " + message;
-      raiseFile<FileFormatError>(where, what, path);
-    }
+    if (p > 0 && !TIFFReadDirectory(tif.get())) refuse("Cannot read TIFF directory");
     image.init(cols, rows, depth);
     reader.readStackPage(image, tif.get(), first, where);
     loaded.slices[static_cast<std::size_t>(p)].convertFromImage(image);
@@ -1045,6 +1059,14 @@ Vector<T> VoxelMatrix<T>::cat() const {
   const std::int64_t n3 = std::max(size3, 0);
   if (n1 != 0 && n2 != 0 && n3 != 0 && n1 * n2 > INT_MAX / n3)
     raise<SizeError>(where, "Too many voxels for one vector");
+  // A slice resized through operator[] would be read past its rows, or
+  // would spill into the next slice's place: refused before anything is
+  // copied, as pasting a vector that does not fit is.
+  for (const PixelMatrix<T>& slice : slices) {
+    bool fits = std::max(slice.getSize1(), 0) == n1;
+    for (int i = 0; fits && i < n1; ++i) fits = std::max(slice[i].getSize(), 0) == n2;
+    if (!fits) raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
+  }
   Vector<T> flat(static_cast<int>(n1 * n2 * n3));
   if (n1 * n2 * n3 == 0) return flat;
   T* out = flat.data();

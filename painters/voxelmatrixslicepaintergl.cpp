@@ -1,5 +1,8 @@
 #include "painters/voxelmatrixslicepaintergl.h"
 
+#include "support/raise.h"
+#include "support/usageerror.h"
+
 template <typename T, typename V>
 VoxelMatrixSlicePainterGL<T, V>::VoxelMatrixSlicePainterGL()
     : voxelMatrix(nullptr), imagePainter(), origin(3), direction(2), currentSlice(-1), sliceImage(), guard(nullptr) {
@@ -21,6 +24,11 @@ void VoxelMatrixSlicePainterGL<T, V>::setContextGuard(GLContextGuard* g) {
 
 template <typename T, typename V>
 void VoxelMatrixSlicePainterGL<T, V>::setVoxelMatrix(const VoxelMatrix<V>& matrix) {
+  // A file's header alone has sizes but no slices to show; the painter keeps
+  // what it shows.
+  if (matrix.isHeaderOnly())
+    raise<UsageError>("void VoxelMatrixSlicePainterGL<T, V>::setVoxelMatrix(const VoxelMatrix<V>&)",
+                      "Voxel matrix holds no data");
   GLContextScope scope(guard);
   // The previous volume's slice goes with it, also when the new volume has
   // no slice to show.
@@ -41,7 +49,10 @@ void VoxelMatrixSlicePainterGL<T, V>::glInit() {
 
 template <typename T, typename V>
 void VoxelMatrixSlicePainterGL<T, V>::setCurrentSlice(int k) {
-  if (voxelMatrix == nullptr || k == currentSlice || k < 0 || k >= voxelMatrix->getSize3()) return;
+  // The volume may have been turned into a header since it was attached.
+  if (voxelMatrix == nullptr || voxelMatrix->isHeaderOnly() || k == currentSlice || k < 0 ||
+      k >= voxelMatrix->getSize3())
+    return;
   const Vector<float>& d = voxelMatrix->getVoxelCalibration().getVoxelSize();
   const T X = static_cast<T>(voxelMatrix->getSize1()) * d[0];
   const T Y = static_cast<T>(voxelMatrix->getSize2()) * d[1];

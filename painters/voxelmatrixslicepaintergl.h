@@ -27,13 +27,15 @@ class VoxelMatrixSlicePainterGL : public PainterGL<T> {
   GLContextGuard* getContextGuard() const { return guard; }
 
   // Attaches the volume, takes its slice calibration and shows its slice 0.
+  // UsageError for a matrix that holds a file header only; the painter is
+  // then unchanged.
   void setVoxelMatrix(const VoxelMatrix<V>& matrix);
   bool hasVoxelMatrix() const { return voxelMatrix != nullptr; }
   const VoxelMatrix<V>& getVoxelMatrix() const { return *voxelMatrix; }
   // Shows slice 0; nothing without a volume.
   void glInit();
-  // Shows slice k; nothing without a volume, for the current slice or for k
-  // outside 0 to size3 - 1.
+  // Shows slice k; nothing without a volume, for a volume reduced to a
+  // file header, for the current slice or for k outside 0 to size3 - 1.
   void setCurrentSlice(int k);
   int getCurrentSlice() const { return currentSlice; }
   // 0 lays the slices across the first scene axis; any other value along

@@ -211,13 +211,15 @@ inline void writeLE(std::string& bytes, std::size_t at, std::uint32_t v, int siz
 }
 
 // Hands the bytes of a little-endian file and the offset of tag's entry in
-// its first directory to edit, then writes the bytes back.
+// its directory `directory` to edit, then writes the bytes back.
 template <typename Edit>
-void editTagEntry(const std::string& path, std::uint16_t tag, Edit edit) {
+void editTagEntry(const std::string& path, std::uint16_t tag, Edit edit, int directory = 0) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (bytes.substr(0, 2) != "II") throw std::runtime_error("fixture: not a little-endian TIFF " + path);
-  const std::uint32_t ifd = readLE(bytes, 4, 4);
+  std::uint32_t ifd = readLE(bytes, 4, 4);
+  for (int d = 0; d < directory && ifd != 0; ++d) ifd = readLE(bytes, ifd + 2 + 12 * readLE(bytes, ifd, 2), 4);
+  if (ifd == 0) throw std::runtime_error("fixture: no such directory in " + path);
   for (std::uint32_t e = 0; e < readLE(bytes, ifd, 2); ++e) {
     const std::size_t entry = ifd + 2 + 12 * e;
     if (readLE(bytes, entry, 2) != tag) continue;
@@ -245,14 +247,36 @@ inline void cutStrip(const std::string& path, int strip, std::uint32_t keep) {
   });
 }
 
-// Sets tag `tag` of the first directory of a little-endian file to one LONG.
-inline void patchTag(const std::string& path, std::uint16_t tag, std::uint32_t value) {
+// The offset of the next-directory link of the last directory of a
+// little-endian file: cutting the file there leaves that directory whole
+// but without its link.
+inline std::uint32_t lastDirectoryLink(const std::string& path) {
   using namespace tifffixtures_detail;
-  editTagEntry(path, tag, [&](std::string& bytes, std::size_t entry) {
-    writeLE(bytes, entry + 2, TIFF_LONG, 2);
-    writeLE(bytes, entry + 4, 1, 4);
-    writeLE(bytes, entry + 8, value, 4);
-  });
+  std::ifstream f(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (bytes.substr(0, 2) != "II") throw std::runtime_error("fixture: not a little-endian TIFF " + path);
+  std::uint32_t ifd = readLE(bytes, 4, 4);
+  for (int guard = 0; guard < 1000; ++guard) {
+    const std::uint32_t link = ifd + 2 + 12 * readLE(bytes, ifd, 2);
+    const std::uint32_t next = readLE(bytes, link, 4);
+    if (next == 0) return link;
+    ifd = next;
+  }
+  throw std::runtime_error("fixture: directory chain too long in " + path);
+}
+
+// Sets tag `tag` of directory `directory` (the first by default) of a
+// little-endian file to one LONG.
+inline void patchTag(const std::string& path, std::uint16_t tag, std::uint32_t value, int directory = 0) {
+  using namespace tifffixtures_detail;
+  editTagEntry(
+      path, tag,
+      [&](std::string& bytes, std::size_t entry) {
+        writeLE(bytes, entry + 2, TIFF_LONG, 2);
+        writeLE(bytes, entry + 4, 1, 4);
+        writeLE(bytes, entry + 8, value, 4);
+      },
+      directory);
 }
 
 #endif

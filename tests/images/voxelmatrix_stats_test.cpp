@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "images/voxelmatrix.h"
@@ -285,6 +286,29 @@ TEST(VoxelMatrixCat, FileOrder) {
     EXPECT_EQ(VoxelMatrix<short>(s[0], s[1], s[2]).cat().getSize(), 0);
   EXPECT_EQ(values(filled<unsigned char>(1, 2, 1, 255).cat()), (std::vector<unsigned char>{255, 255}));
   EXPECT_EQ(values(filled<char>(1, 1, 2, -1).cat()), (std::vector<char>{-1, -1}));
+}
+
+// Slices that lost the matrix's row or column count through operator[] are
+// refused, not read past their rows' ends; the matrix is left as it is.
+TEST(VoxelMatrixCat, SlicesOfOtherSizesAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(VoxelMatrix<int>&)> edit;
+  };
+  const Case cases[] = {
+      {"row of slice 1 shortened", [](VoxelMatrix<int>& m) { m[1][1].setSize(1); }},
+      {"row of slice 0 lengthened", [](VoxelMatrix<int>& m) { m[0][0].setSize(5); }},
+      {"slice 1 with fewer rows", [](VoxelMatrix<int>& m) { m[1].setSize(1, 3, false); }},
+      {"slice 0 with more rows", [](VoxelMatrix<int>& m) { m[0].setSize(3, 3, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoxelMatrix<int> m = numbered<int>(2, 3, 2);
+    c.edit(m);
+    expectError<SizeError>([&] { m.cat(); }, "Vector Vector<T>::paste(...)",
+                           "Vector to large to be pasted at specified position");
+    EXPECT_EQ(values(m.getSize()), (std::vector<int>{2, 3, 2}));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "images/imageheader.h"
 #include "images/imagereader.h"
 #include "images/imagesourcelsmstackplane.h"
 #include "images/imagesourcetiffstackplane.h"
@@ -255,6 +256,7 @@ TEST(TiffStack, ReadingRefusalsLeaveTheMatrixAsItWas) {
                                           "Cannot read TIFF stack with 24 bits per pixel", dir.path("rgb.tif")});
   try {
     m.loadTiffStackFile(dir.path("absent.tif"));
+    ADD_FAILURE() << "no error for an absent file";
   } catch (const FileReadError& e) {
     EXPECT_NE(e.callStack().find("void ImageSourceTiffStackPlane::setTiffStackFilename(const string&)"),
               std::string::npos);
@@ -327,6 +329,132 @@ TEST(TiffStack, CraftedStacks) {
     EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
     EXPECT_EQ(m.getVoxelCalibration().getVoxelDepth(), 1.0f);
   }
+}
+
+// Files whose last directory is whole but the file ends where that
+// directory's link to the next one would start: the header, the pixel
+// reader, the plane source and the stack loader all count that directory.
+TEST(TiffStack, LastDirectoryWithoutItsLinkIsAPage) {
+  TempDir dir;
+  for (int pages : {1, 2}) {
+    SCOPED_TRACE(pages);
+    const std::string path = dir.path("cut" + std::to_string(pages) + ".tif");
+    writeTiff(path, std::vector<TiffPage>(static_cast<std::size_t>(pages)));
+    const std::uint32_t link = lastDirectoryLink(path);
+    ASSERT_EQ(TempDir::read(path).size(), link + 4u) << "the link must be the file's last bytes";
+    truncateFile(path, link);
+
+    ImageHeader header;
+    ImageReader().read(header, path);
+    EXPECT_EQ(header.getPlanes(), pages);
+    Image image;
+    ImageReader().read(image, path);
+    EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 32), fixtureRaster(0, 4, 8));
+
+    ImageSourceTiffStackPlane source;
+    source.setTiffStackFilename(path);
+    EXPECT_EQ(source.getNumImages(), pages);
+    source.setPlane(pages - 1);
+    ImageReader().read(image, source);
+    EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 32), fixtureRaster(pages - 1, 4, 8));
+
+    VoxelMatrix<float> m;
+    m.load(path);
+    ASSERT_EQ(values(m.getSize()), (std::vector<int>{4, 8, pages}));
+    EXPECT_EQ(m(3, 7, pages - 1), fixtureByte(pages - 1, 0, 3, 7));
+  }
+}
+
+// Headers announcing more pixels than their file can hold are refused
+// before anything of that size is made: by the header reader, the image
+// reader and the stack loader alike, with the file named.
+TEST(TiffStack, PagesLargerThanTheirFileAreRefusedAtOnce) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::uint16_t compression;
+    std::uint32_t rows;
+  };
+  // A 1 x 1 page grown to 1 x rows by its header alone; LZW decodes at most
+  // a few thousand bytes per stored byte.
+  const Case cases[] = {{"plain", COMPRESSION_NONE, 33554432u},
+                        {"plain, one row too many", COMPRESSION_NONE, 0},
+                        {"lzw", COMPRESSION_LZW, 33554432u}};
+  const std::string what = "TIFF pixel data cannot fit in the file";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("lying" + std::to_string(n++) + ".tif");
+    TiffPage page;
+    page.width = 1;
+    page.height = 1;
+    page.compression = c.compression;
+    page.rowsPerStrip = 0xFFFFFFFFu;
+    writeTiff(path, {page});
+    // One row more than the whole file could hold, when no count is given.
+    const std::uint32_t rows = c.rows ? c.rows : static_cast<std::uint32_t>(TempDir::read(path).size()) + 1;
+    patchTag(path, TIFFTAG_IMAGELENGTH, rows);
+
+    VoxelMatrix<unsigned char> m = filled<unsigned char>(2, 2, 2, 7);
+    Image image = patterned(3, 2, 8, 99);
+    ImageHeader header;
+    const std::vector<std::function<void()>> reads = {[&] { m.loadTiffStackFile(path); },
+                                                      [&] { ImageReader().read(image, path); },
+                                                      [&] { ImageReader().read(header, path); }};
+    for (const std::function<void()>& read : reads) {
+      try {
+        read();
+        ADD_FAILURE() << "no error";
+      } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.getWhere(), "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)");
+        EXPECT_EQ(e.getWhat().rfind(what, 0), 0u) << e.getWhat();
+        EXPECT_EQ(e.getFilename(), path);
+      }
+    }
+    EXPECT_TRUE(m == filled<unsigned char>(2, 2, 2, 7));
+    EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
+  }
+}
+
+// Pages that each fit in their file but not all together: the stack loader
+// refuses before it sizes the matrix.
+TEST(TiffStack, StackLargerThanItsFileIsRefusedAtOnce) {
+  TempDir dir;
+  const std::string path = dir.path("pages.tif");
+  TiffPage page;
+  page.width = 1;
+  page.height = 1;
+  page.rowsPerStrip = 0xFFFFFFFFu;
+  writeTiff(path, {page, page});
+  const auto rows = static_cast<std::uint32_t>(TempDir::read(path).size() * 2 / 3);
+  patchTag(path, TIFFTAG_IMAGELENGTH, rows, 0);
+  patchTag(path, TIFFTAG_IMAGELENGTH, rows, 1);
+  ImageSourceTiffStackPlane source;
+  source.setTiffStackFilename(path);
+  ASSERT_EQ(source.getNumImages(), 2);
+  ASSERT_EQ(source.getSize1(), static_cast<int>(rows));
+  VoxelMatrix<unsigned char> m = filled<unsigned char>(2, 2, 2, 7);
+  try {
+    m.loadTiffStackFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const FileFormatError& e) {
+    EXPECT_EQ(e.getWhere(), "void VoxelMatrix<T>::loadTiffStackFile(const string&)");
+    EXPECT_EQ(e.getWhat(), "TIFF pixel data cannot fit in the file");
+    EXPECT_EQ(e.getFilename(), path);
+  }
+  EXPECT_TRUE(m == filled<unsigned char>(2, 2, 2, 7));
+}
+
+// Compressible pages far larger than their file still load.
+TEST(TiffStack, HighlyCompressedPagesLoad) {
+  TempDir dir;
+  VoxelMatrix<float> zeros(512, 512, 3);
+  zeros.setZeros();
+  zeros.saveAsTiff(dir.path("zeros.tif"), true, false);
+  ASSERT_LT(TempDir::read(dir.path("zeros.tif")).size(), 512u * 512u * 3u / 50u);
+  VoxelMatrix<float> back;
+  back.loadTiffStackFile(dir.path("zeros.tif"));
+  EXPECT_TRUE(back == zeros);
 }
 
 TEST(TiffStack, LSMPlanesSkipThumbnailsAndPickTheirFrame) {

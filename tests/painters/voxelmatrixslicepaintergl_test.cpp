@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/sizeerror.h"
+#include "support/usageerror.h"
+#include "tests/tempdir.h"
 #include "tests/gltesting.h"
 #include "tests/painters/fakecontextguard.h"
 #include "tests/testing.h"
@@ -144,6 +146,33 @@ TEST_F(VoxelMatrixSlicePainterGLTest, TextureChangesOnlyWithTheSlice) {
   EXPECT_EQ(painter.getCurrentSlice(), -1);
   EXPECT_FALSE(painter.getImagePainter().hasImage());
   EXPECT_FALSE(gltesting::isTexture(shown));
+}
+
+// A matrix that holds a file's header only has no slices to show: it is
+// refused, and the painter keeps the volume and slice it showed.
+TEST_F(VoxelMatrixSlicePainterGLTest, HeaderOnlyMatrixIsRefused) {
+  TempDir dir;
+  volume(4, 6, 3).save(dir.path("v.vm"), false);
+  VoxelMatrix<float> header;
+  header.loadHeader(dir.path("v.vm"));
+  ASSERT_TRUE(header.isHeaderOnly());
+  const VoxelMatrix<float> m = volume();
+  VoxelMatrixSlicePainterGL<float, float> painter;
+  painter.setVoxelMatrix(m);
+  painter.setCurrentSlice(2);
+  const GLuint shown = painter.getImagePainter().getTexture();
+  expectError<UsageError>([&] { painter.setVoxelMatrix(header); },
+                          "void VoxelMatrixSlicePainterGL<T, V>::setVoxelMatrix(const VoxelMatrix<V>&)",
+                          "Voxel matrix holds no data");
+  EXPECT_EQ(&painter.getVoxelMatrix(), &m);
+  EXPECT_EQ(painter.getCurrentSlice(), 2);
+  EXPECT_EQ(painter.getImagePainter().getTexture(), shown);
+  EXPECT_EQ(corners(painter)[2], (Corner{10, 40, 6}));
+
+  VoxelMatrixSlicePainterGL<float, float> fresh;
+  EXPECT_THROW(fresh.setVoxelMatrix(header), UsageError);
+  EXPECT_FALSE(fresh.hasVoxelMatrix());
+  EXPECT_EQ(fresh.getCurrentSlice(), -1);
 }
 
 TEST_F(VoxelMatrixSlicePainterGLTest, WithoutVolumeNothingHappens) {
