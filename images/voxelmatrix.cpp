@@ -1041,6 +1041,14 @@ void VoxelMatrix<T>::operator*=(const VoxelMatrix<T>& m) {
   requireData(where);
   m.requireData(where);
   if (getSize() != m.getSize()) refuseOtherSizes(where);
+  // Rows are walked by the matrix's sizes: a slice or row resized through
+  // operator[], on either side, would be read or written past its end.
+  for (const VoxelMatrix<T>* side : {static_cast<const VoxelMatrix<T>*>(this), &m})
+    for (const PixelMatrix<T>& slice : side->slices) {
+      bool fits = slice.getSize1() == size1;
+      for (int i = 0; fits && i < size1; ++i) fits = slice[i].getSize() == size2;
+      if (!fits) refuseOtherSizes(where);
+    }
   for (std::size_t k = 0; k < slices.size(); ++k)
     for (int i = 0; i < size1; ++i) {
       T* row = slices[k][i].data();

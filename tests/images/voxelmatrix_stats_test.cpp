@@ -311,4 +311,24 @@ TEST(VoxelMatrixCat, SlicesOfOtherSizesAreRefused) {
   }
 }
 
+// The element-wise product walks rows by the matrix's sizes too: a row
+// resized on either side is refused before any voxel changes.
+TEST(VoxelMatrixProduct, SlicesOfOtherSizesAreRefused) {
+  const std::function<void(VoxelMatrix<int>&)> edits[] = {
+      [](VoxelMatrix<int>& m) { m[1][1].setSize(1); },
+      [](VoxelMatrix<int>& m) { m[0].setSize(1, 3, false); },
+  };
+  for (bool onArgument : {false, true})
+    for (const auto& edit : edits) {
+      SCOPED_TRACE(onArgument ? "argument" : "this matrix");
+      VoxelMatrix<int> a = numbered<int>(2, 3, 2);
+      VoxelMatrix<int> b = numbered<int>(2, 3, 2);
+      edit(onArgument ? b : a);
+      const VoxelMatrix<int> before = a;
+      expectError<SizeError>([&] { a *= b; }, "void VoxelMatrix<T>::operator*=(const VoxelMatrix&)",
+                             "This matrix and matrix argument differ in size");
+      for (int k = 0; k < 2; ++k) EXPECT_EQ(a[k][0][0], before[k][0][0]);
+    }
+}
+
 }  // namespace
