@@ -34,6 +34,7 @@
 #include "linalg/vremimatrix.h"
 #include "painters/trimeshpaintergl.h"
 #include "shapes/trimesh.h"
+#include "shapes/trimeshquery.h"
 #include "support/dataset.h"
 #include "support/exception.h"
 #include "tests/eglcontext.h"
@@ -245,6 +246,16 @@ void bareDraw(const FlatMesh& m) {
 
 // ---- The program's open.
 
+long statusBytes(const char* key) {
+  const std::size_t length = std::strlen(key);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length) * 1024;
+  return -1;
+}
+long highWaterMark() { return statusBytes("VmHWM:"); }
+
 struct Opened {
   std::unique_ptr<Shape<float>> shape;
   std::unique_ptr<ExtendedShapeViewerPainterGL> painter;
@@ -260,10 +271,20 @@ struct OpenTimes {
 
 // The main window's and the mediator's steps for a ".tm" file given on the
 // command line, then the canvas's framing and its first frame.
-void openMesh(const std::string& path, Opened& o, OpenTimes& times) {
+// With figures, it takes the peak and the resident bytes once the shape is
+// read (opening only).
+struct Figures {
+  long peak = -1, readPeak = -1, readResident = -1, resident = -1;
+};
+
+void openMesh(const std::string& path, Opened& o, OpenTimes& times, Figures* figures = nullptr) {
   const auto t0 = Clock::now();
   o.shape.reset(Shape<float>::loadFile(path));
   const auto t1 = Clock::now();
+  if (figures != nullptr) {
+    figures->readPeak = highWaterMark();
+    figures->readResident = statusBytes("VmRSS:");
+  }
   Matrix<float> scaling(3, 3);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) scaling(i, j) = i == j ? kScaling : 0.0f;
@@ -321,21 +342,16 @@ void replay(const PainterGL<float>& painter) {
 
 // ---- Memory.
 
-long highWaterMark() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6) * 1024;
-  return -1;
-}
 
-enum class Child { EmptyFrame, Open, Reference };
+// The program also builds the landmark picker's ray query of every mesh
+// it adds; the open without it is the figure of the target.
+enum class Child { EmptyFrame, Open, OpenWithQuery, Reference };
 
-// The peak resident bytes of a child that makes the context, draws an empty
-// frame and then does what it is told.
-long childPeak(Child what, const std::string& path) {
+// A child that makes the context, draws an empty frame and then does what
+// it is told.
+Figures childFigures(Child what, const std::string& path) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return Figures();
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
@@ -343,29 +359,31 @@ long childPeak(Child what, const std::string& path) {
     canvasState(kScaling);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
-    if (what == Child::Open) {
-      Opened o;
+    Figures f;
+    // Both stay alive to the end, as the program keeps them.
+    Opened o;
+    TriMeshQuery<float> query;
+    std::unique_ptr<FlatMesh> m;
+    if (what == Child::Open || what == Child::OpenWithQuery) {
       OpenTimes t;
-      openMesh(path, o, t);
-      const long peak = highWaterMark();
-      if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
-      _exit(0);
+      openMesh(path, o, t, &f);
+      if (what == Child::OpenWithQuery) query.setTriMesh(dynamic_cast<const TriMesh<float>&>(*o.shape));
+    } else if (what == Child::Reference) {
+      m = std::make_unique<FlatMesh>(parseFlat(path));
+      bareDraw(*m);
     }
-    if (what == Child::Reference) {
-      const FlatMesh m = parseFlat(path);
-      bareDraw(m);
-    }
-    const long peak = highWaterMark();
-    if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+    f.peak = highWaterMark();
+    f.resident = statusBytes("VmRSS:");
+    if (write(fds[1], &f, sizeof f) != sizeof f) _exit(1);
     _exit(0);
   }
   close(fds[1]);
-  long peak = -1;
-  if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  Figures f;
+  if (read(fds[0], &f, sizeof f) != sizeof f) f = Figures();
   close(fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  return peak;
+  return f;
 }
 
 void BM_OpenPeakMemory(benchmark::State& state) {
@@ -374,19 +392,27 @@ void BM_OpenPeakMemory(benchmark::State& state) {
     return;
   }
   const std::string& path = meshFile();
-  long empty = -1, open = -1, reference = -1;
+  Figures empty, open, withQuery, reference;
   for (auto _ : state) {
-    empty = childPeak(Child::EmptyFrame, path);
-    open = childPeak(Child::Open, path);
-    reference = childPeak(Child::Reference, path);
+    empty = childFigures(Child::EmptyFrame, path);
+    open = childFigures(Child::Open, path);
+    withQuery = childFigures(Child::OpenWithQuery, path);
+    reference = childFigures(Child::Reference, path);
   }
-  if (empty < 0 || open < 0 || reference < 0) {
+  if (empty.peak < 0 || open.peak < 0 || withQuery.peak < 0 || reference.peak < 0) {
     state.SkipWithError("a child failed");
     return;
   }
-  state.counters["open_peak_bytes_per_triangle"] = static_cast<double>(open - empty) / kTriangles;
-  state.counters["reference_peak_bytes_per_triangle"] = static_cast<double>(reference - empty) / kTriangles;
-  state.counters["empty_frame_peak_MiB"] = static_cast<double>(empty) / (1 << 20);
+  auto perTriangle = [](long bytes) { return static_cast<double>(bytes) / kTriangles; };
+  state.counters["open_peak_B_per_tri"] = perTriangle(open.peak - empty.peak);
+  // Where the peak builds up: the shape read (its peak, and what it keeps),
+  // and what stays once drawn.
+  state.counters["read_peak_B_per_tri"] = perTriangle(open.readPeak - empty.peak);
+  state.counters["read_kept_B_per_tri"] = perTriangle(open.readResident - empty.resident);
+  state.counters["open_kept_B_per_tri"] = perTriangle(open.resident - empty.resident);
+  state.counters["with_query_peak_B_per_tri"] = perTriangle(withQuery.peak - empty.peak);
+  state.counters["reference_peak_B_per_tri"] = perTriangle(reference.peak - empty.peak);
+  state.counters["empty_frame_peak_MiB"] = static_cast<double>(empty.peak) / (1 << 20);
 }
 
 // ---- Time.
@@ -483,10 +509,27 @@ void BM_StageComputeNormals(benchmark::State& state) {
   for (auto _ : state) mesh.computeNormals();
 }
 
+// What the program adds to the open: the landmark picker's ray query of the
+// mesh, built when the painter reaches the canvas.
+void BM_LandmarkQuery(benchmark::State& state) {
+  std::unique_ptr<Shape<float>> shape(Shape<float>::loadFile(meshFile()));
+  const auto& mesh = dynamic_cast<const TriMesh<float>&>(*shape);
+  for (auto _ : state) {
+    auto query = std::make_unique<TriMeshQuery<float>>();
+    query->setTriMesh(mesh);
+    benchmark::DoNotOptimize(query.get());
+    // Its release is not measured.
+    state.PauseTiming();
+    query.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_OpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageMeshBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageComputeNormals)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandmarkQuery)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
