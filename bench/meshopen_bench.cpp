@@ -4,7 +4,10 @@
 // first frame (display list recorded, then replayed). Reference in the same
 // run: the same file parsed with std::from_chars into flat arrays, plus one
 // bare immediate-mode draw of the same triangles with the same normals under
-// the same GL state. Target: the whole open at most twice the reference.
+// the same GL state. Target: the whole open at most twice the reference
+// (open_of_ref <= 2). Each stage reports its milliseconds and its share of
+// the reference (*_of_ref); the stages inside the loader are measured apart
+// through the mesh's public interface.
 //
 // Memory: the peak resident memory (VmHWM) of a child process that makes the
 // context, draws an empty frame, then opens the mesh and draws it, minus
@@ -171,6 +174,14 @@ void makeContext() {
     std::exit(1);
   }
   contextMade = true;
+}
+
+// A stage's mean time in milliseconds and, once the reference has run, its
+// share of the reference's whole time.
+void reportStage(benchmark::State& state, const std::string& name, double totalSeconds) {
+  const double perRun = totalSeconds / static_cast<double>(state.iterations());
+  state.counters[name + "_ms"] = 1e3 * perRun;
+  if (referenceSeconds > 0) state.counters[name + "_of_ref"] = perRun / referenceSeconds;
 }
 
 // ---- Reference: flat arrays and one bare immediate-mode draw.
@@ -434,10 +445,9 @@ void BM_Reference(benchmark::State& state) {
     m.reset();
     state.ResumeTiming();
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["parse_ms"] = 1e3 * parse / runs;
-  state.counters["draw_ms"] = 1e3 * draw / runs;
-  referenceSeconds = (parse + draw) / runs;
+  referenceSeconds = (parse + draw) / static_cast<double>(state.iterations());
+  reportStage(state, "parse", parse);
+  reportStage(state, "draw", draw);
 }
 
 void BM_Open(benchmark::State& state) {
@@ -465,24 +475,27 @@ void BM_Open(benchmark::State& state) {
     sum.painter += t.painter;
     sum.firstFrame += t.firstFrame;
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["read_ms"] = 1e3 * sum.read / runs;
-  state.counters["scale_ms"] = 1e3 * sum.scale / runs;
-  state.counters["painter_ms"] = 1e3 * sum.painter / runs;
-  state.counters["first_frame_ms"] = 1e3 * sum.firstFrame / runs;
-  state.counters["replay_ms"] = 1e3 * replayed / runs;
-  state.counters["record_ms"] = 1e3 * (sum.firstFrame - replayed) / runs;
-  const double open = (sum.read + sum.scale + sum.painter + sum.firstFrame) / runs;
-  if (referenceSeconds > 0) state.counters["open_over_reference"] = open / referenceSeconds;
+  // read: the loader (parse, mesh build with slots and stars, normals);
+  // scale: the display scaling; painter: the painter, its wrapper, the
+  // missing side files and the framing box; record and replay: the first
+  // frame, the list recorded from the painter's walk (which gathers each
+  // vertex once into one block), then replayed.
+  reportStage(state, "read", sum.read);
+  reportStage(state, "scale", sum.scale);
+  reportStage(state, "painter", sum.painter);
+  reportStage(state, "record", sum.firstFrame - replayed);
+  reportStage(state, "replay", replayed);
+  reportStage(state, "open", sum.read + sum.scale + sum.painter + sum.firstFrame);
 }
 
 // Inside the loader, by the mesh's public interface on the reference's flat
-// arrays: the vertices, the triangle slots with their stars, and the
-// normals as the reader stores them (each set, then made a unit vector) or
-// computes them for a file without normals.
+// arrays: the vertices with the triangle slots and their stars, and the
+// normals as computed for a file that carries none (this file's are read).
 void BM_StageMeshBuild(benchmark::State& state) {
   const FlatMesh m = parseFlat(meshFile());
+  double total = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     auto mesh = std::make_unique<TriMesh<float>>(3, kVertices, 0, 0);
     for (int v = 0; v < kVertices; ++v) {
       Vector<float>& p = (*mesh)[v];
@@ -492,10 +505,12 @@ void BM_StageMeshBuild(benchmark::State& state) {
       mesh->addTriangle(m.triangles[3 * std::size_t(t)], m.triangles[3 * std::size_t(t) + 1],
                         m.triangles[3 * std::size_t(t) + 2]);
     benchmark::DoNotOptimize(mesh->getNumTriangles());
+    total += seconds(t0, Clock::now());
     state.PauseTiming();
     mesh.reset();
     state.ResumeTiming();
   }
+  reportStage(state, "mesh_build", total);
 }
 
 void BM_StageComputeNormals(benchmark::State& state) {
@@ -506,7 +521,13 @@ void BM_StageComputeNormals(benchmark::State& state) {
   for (int t = 0; t < kTriangles; ++t)
     mesh.addTriangle(m.triangles[3 * std::size_t(t)], m.triangles[3 * std::size_t(t) + 1],
                      m.triangles[3 * std::size_t(t) + 2]);
-  for (auto _ : state) mesh.computeNormals();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    mesh.computeNormals();
+    total += seconds(t0, Clock::now());
+  }
+  reportStage(state, "compute_normals", total);
 }
 
 // What the program adds to the open: the landmark picker's ray query of the
@@ -514,15 +535,19 @@ void BM_StageComputeNormals(benchmark::State& state) {
 void BM_LandmarkQuery(benchmark::State& state) {
   std::unique_ptr<Shape<float>> shape(Shape<float>::loadFile(meshFile()));
   const auto& mesh = dynamic_cast<const TriMesh<float>&>(*shape);
+  double total = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     auto query = std::make_unique<TriMeshQuery<float>>();
     query->setTriMesh(mesh);
     benchmark::DoNotOptimize(query.get());
+    total += seconds(t0, Clock::now());
     // Its release is not measured.
     state.PauseTiming();
     query.reset();
     state.ResumeTiming();
   }
+  reportStage(state, "landmark_query", total);
 }
 
 BENCHMARK(BM_OpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
