@@ -16,7 +16,8 @@
 # the moment the process was started (the shell records it just before it
 # becomes /usr/bin/time, which starts corvane), is printed, and corvane is
 # ended. The peak memory is the "Maximum resident set size" of
-# /usr/bin/time -v. The settings go to a fresh directory, so the window
+# /usr/bin/time -v. The share of the final screen in the mesh's red shows
+# that the picture holds the mesh. The settings go to a fresh directory, so the window
 # opens at its default size with the default scaling, and no side file
 # (colours, parameters) lies beside the mesh, as with a new user's file.
 # The 10 ms polling makes the times at most about 10 ms late.
@@ -100,8 +101,18 @@ while time.time() - began < limit:
         break
 with open(start_file) as f:
     started = float(f.read())
+# The share of the final screen in the mesh's colour (red, lit), on every
+# fourth pixel of every fourth row: the proof that the picture shows it.
+red = total = 0
+for y in range(0, rows, 4):
+    line = pixels[y * width:(y + 1) * width]
+    for x in range(0, width // 4, 4):
+        b, g, r = line[4 * x], line[4 * x + 1], line[4 * x + 2]
+        total += 1
+        if r > 100 and r > 2 * g and r > 2 * b:
+            red += 1
 with open(os.path.join(run, 'final'), 'w') as f:
-    f.write('%.3f\n' % ((last_change - started) if last_change else -1))
+    f.write('%.3f %.1f\n' % ((last_change - started) if last_change else -1, 100.0 * red / total))
 EOF
   local watcher=$!
   XDG_CONFIG_HOME=$run/config xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $run/fb" \
@@ -122,11 +133,13 @@ EOF
   echo "$(cat "$run/final") $peak"
 }
 
-read -r empty_time empty_peak < <(run empty)
-read -r mesh_time mesh_peak < <(run mesh "$mesh")
+read -r empty_time empty_red empty_peak < <(run empty)
+read -r mesh_time mesh_red mesh_peak < <(run mesh "$mesh")
 triangles=1000000
-printf '%-28s %10s %12s\n' "" "final (s)" "peak (MiB)"
-printf '%-28s %10.2f %12.1f\n' "corvane with no file" "$empty_time" "$(echo "$empty_peak/1024" | bc -l)"
-printf '%-28s %10.2f %12.1f\n' "corvane sphere.tm (1M tri)" "$mesh_time" "$(echo "$mesh_peak/1024" | bc -l)"
+printf '%-28s %10s %12s %14s\n' "" "final (s)" "peak (MiB)" "red screen (%)"
+printf '%-28s %10.2f %12.1f %14.1f\n' "corvane with no file" "$empty_time" "$(echo "$empty_peak/1024" | bc -l)" \
+  "$empty_red"
+printf '%-28s %10.2f %12.1f %14.1f\n' "corvane sphere.tm (1M tri)" "$mesh_time" "$(echo "$mesh_peak/1024" | bc -l)" \
+  "$mesh_red"
 printf 'the mesh costs %.2f s and %.0f bytes per triangle\n' "$(echo "$mesh_time-$empty_time" | bc -l)" \
   "$(echo "($mesh_peak-$empty_peak)*1024/$triangles" | bc -l)"
