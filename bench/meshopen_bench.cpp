@@ -280,14 +280,15 @@ struct OpenTimes {
   double read = 0, scale = 0, painter = 0, firstFrame = 0;
 };
 
-// The main window's and the mediator's steps for a ".tm" file given on the
-// command line, then the canvas's framing and its first frame.
-// With figures, it takes the peak and the resident bytes once the shape is
-// read (opening only).
+// What a child measured, in bytes: its peak and what it keeps at its end;
+// for an open also the peak and what is kept once the shape is read.
 struct Figures {
   long peak = -1, readPeak = -1, readResident = -1, resident = -1;
 };
 
+// The main window's and the mediator's steps for a ".tm" file given on the
+// command line, then the canvas's framing and its first frame; figures, when
+// given, receive the memory once the shape is read.
 void openMesh(const std::string& path, Opened& o, OpenTimes& times, Figures* figures = nullptr) {
   const auto t0 = Clock::now();
   o.shape.reset(Shape<float>::loadFile(path));
