@@ -310,6 +310,8 @@ Vector<T> CurveStack<T>::resamplingError(const QuadMesh<T>& mesh) const {
 template <typename T>
 T CurveStack<T>::optimalResampling(T tolerance, unsigned int& rows, unsigned int& cols) const {
   const char* where = "T CurveStack<T>::optimalResampling(T,unsigned int&,unsigned int&) const";
+  // Every spacing comes from a level; resampling an empty stack says the same.
+  if (this->getHeight() == 0) raise<UsageError>(where, "Source has no vertex");
   int reference = 0;
   int c = 3;
   for (int i = 0; i < this->getHeight(); ++i)

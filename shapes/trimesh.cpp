@@ -194,6 +194,14 @@ void TriMesh<T>::clear() {
 
 template <typename T>
 void TriMesh<T>::setSize(int n) {
+  const char* where = "void TriMesh<T>::setSize(int)";
+  if (n < 0) raise<SizeError>(where, "Negative vertex count");
+  // A triangle left naming a vertex past the end would be read past the list
+  // and written to a file no reader takes. Removed slots hold -1.
+  for (int i = 0; i < slotCount; ++i) {
+    const Vector<int>& t = getTriangleIndexes(i);
+    if (t[0] >= n || t[1] >= n || t[2] >= n) raise<SizeError>(where, "A triangle names a vertex beyond the new size");
+  }
   Vertices<T>::setSize(n, true);
   stars.resize(static_cast<std::size_t>(n));
 }
@@ -500,6 +508,12 @@ int TriMesh<T>::read(std::istream& in) {
       normal.normalize();
     }
   }
+
+  // Normals to be computed need three dimensions: refused here, as
+  // computeNormals would refuse them, while the mesh is still as it was.
+  if constexpr (!std::is_integral_v<T>)
+    if (read == nullptr && !corners.empty() && space != 3)
+      raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
 
   // Everything parsed: only now does the mesh change.
   this->commitBody(body);

@@ -53,6 +53,8 @@ public:
   // the vertices stay.
   void clear();
   // Vertex count n, new vertices numbered on; one star per vertex.
+  // SizeError, and nothing changes, for n below 0 or below a vertex number
+  // that a live triangle names.
   void setSize(int n);
   void append(const Vertices<T>& vertices) override;
   void append(const Vector<T>& vertex);

@@ -16,6 +16,7 @@
 #include "support/programerror.h"
 #include "support/raise.h"
 #include "support/sizeerror.h"
+#include "support/usageerror.h"
 
 std::mutex verticesVertexOperation;
 
@@ -107,8 +108,18 @@ void Vertices<T>::setSize(int n, bool expand) {
 }
 
 template <typename T>
-int Vertices<T>::appendToServer(const Vector<T>& v) {
-  assert(this->server != nullptr);
+void Vertices<T>::requireServer(int space, const char* where) {
+  if (this->server != nullptr) return;
+  // Entries without a server name vertices of one yet to come: a new server
+  // could not hold them.
+  if (!indexes.empty()) raise<UsageError>(where, "The list has no vertex server");
+  this->setServer(*std::make_unique<VertexServer<T>>(space, 0, 0, 0).release());
+}
+
+template <typename T>
+int Vertices<T>::appendToServer(const Vector<T>& v, const char* where) {
+  // A list built empty takes its server, of v's dimension, on its first vertex.
+  requireServer(v.getSize(), where);
   VertexServer<T>& server = *this->server;
   const int s = server.getSize();
   server.setSize(grownSize(s, 1));
@@ -121,14 +132,14 @@ template <typename T>
 void Vertices<T>::append(const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
   reserveMore(indexes, 1);
-  indexes.push_back(appendToServer(v));
+  indexes.push_back(appendToServer(v, "void Vertices<T>::append(const Vector<T>&)"));
 }
 
 template <typename T>
 void Vertices<T>::prepend(const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
   reserveMore(indexes, 1);
-  indexes.insert(indexes.begin(), appendToServer(v));
+  indexes.insert(indexes.begin(), appendToServer(v, "void Vertices<T>::prepend(const Vector<T>&)"));
 }
 
 template <typename T>
@@ -136,7 +147,7 @@ void Vertices<T>::insert(int position, const Vector<T>& v) {
   std::lock_guard<std::mutex> lock(verticesVertexOperation);
   assert(position >= 0 && static_cast<std::size_t>(position) <= indexes.size());
   reserveMore(indexes, 1);
-  indexes.insert(indexes.begin() + position, appendToServer(v));
+  indexes.insert(indexes.begin() + position, appendToServer(v, "void Vertices<T>::insert(int,const Vector<T>&)"));
 }
 
 template <typename T>
@@ -153,7 +164,9 @@ void Vertices<T>::append(const Vertices& other) {
     indexes.insert(indexes.end(), added.begin(), added.end());
     return;
   }
-  assert(this->server != nullptr && other.server != nullptr);
+  const char* where = "void Vertices<T>::append(const Vertices&)";
+  if (other.server == nullptr) raise<UsageError>(where, "The list has no vertex server");
+  requireServer(other.getSpace(), where);
   VertexServer<T>& server = *this->server;
   const int s = server.getSize();
   server.setSize(grownSize(s, m));

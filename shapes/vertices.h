@@ -55,8 +55,8 @@ public:
   ConcreteVertexIterator<T>* vertexIterator() override;
   ConcreteVertexIterator<T>* vertexIterator() const override;
   // Locked. On a shared server only the indexes are added; otherwise the
-  // listed vertices are copied into this server. A list appended to itself
-  // doubles once.
+  // listed vertices are copied into this server (a new one for a list built
+  // empty). A list appended to itself doubles once.
   virtual void append(const Vertices& other);
 
   // Access, unchecked and unlocked.
@@ -77,7 +77,8 @@ public:
   // numbering from the last entry. The server is not touched. Unlocked.
   void setSize(int n, bool expand);
   // Locked: one new server slot holding a copy of v, listed at the end, the
-  // front or before position.
+  // front or before position. A list built empty gets a server of v's
+  // dimension; a list with entries but no server raises UsageError.
   void append(const Vector<T>& v);
   void prepend(const Vector<T>& v);
   void insert(int position, const Vector<T>& v);
@@ -151,8 +152,11 @@ private:
     assert(i >= 0 && static_cast<std::size_t>(i) < indexes.size());
     return static_cast<std::size_t>(i);
   }
+  // A list without a server gets a new one of the given dimension while it
+  // has no entry; with entries it raises UsageError (where) and stays as it is.
+  void requireServer(int space, const char* where);
   // Adds one server slot holding v; its number, or the server's size before.
-  int appendToServer(const Vector<T>& v);
+  int appendToServer(const Vector<T>& v, const char* where);
 };
 
 #endif

@@ -177,6 +177,34 @@ TEST(CurveStackResampling, UnusableMeshesAndStacksAreRefused) {
   EXPECT_THROW(flat.interpolate(mesh), SizeError);
 }
 
+// The search starts from a level: a stack without one is refused before
+// anything is read, and the counts are left alone.
+template <typename T>
+void expectEmptyStackRefusesTheSearch() {
+  unsigned int rows = 7;
+  unsigned int cols = 9;
+  expectError<UsageError>([&] { CurveStack<T>().optimalResampling(T(0.1), rows, cols); },
+                          "T CurveStack<T>::optimalResampling(T,unsigned int&,unsigned int&) const",
+                          "Source has no vertex");
+  EXPECT_EQ(rows, 7u);
+  EXPECT_EQ(cols, 9u);
+}
+
+TEST(CurveStackResampling, SearchOnAStackWithoutLevelsIsRefused) {
+  expectEmptyStackRefusesTheSearch<int>();
+  expectEmptyStackRefusesTheSearch<float>();
+  expectEmptyStackRefusesTheSearch<double>();
+  expectEmptyStackRefusesTheSearch<long double>();
+  // The text the other resampling entries give an empty stack.
+  QuadMesh<double> target(3, 2, 4, 0, 0, false);
+  try {
+    CurveStack<double>().resample(target);
+    ADD_FAILURE() << "no error raised";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(e.getWhat(), "Source has no vertex");
+  }
+}
+
 TEST(CurveStackResampling, IntStacksRefuse) {
   CurveStack<int> closed(3, 2, 4, 0, 0, false);
   CurveStack<int> open(3, 2, 4, 0, 0, true);

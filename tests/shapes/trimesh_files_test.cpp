@@ -204,6 +204,41 @@ TEST(TriMeshFiles, SaveAndLoadThroughFiles) {
   EXPECT_THROW(TriMesh<double>(dir.path("none.tm")), FileReadError);
 }
 
+TEST(TriMeshFiles, FailedLoadLeavesTheMeshAsItWas) {
+  TempDir dir;
+  // Two-dimensional, one triangle, no normals: they cannot be computed.
+  const char kFlat[] = "# 8#2#3\n0 0\n1 0\n0 1#1\n0 1 2";
+  ASSERT_EQ(sizeof kFlat - 1, 27u);
+  const std::string flat = dir.file("flat.tm", kFlat);
+  TriMesh<float> kept = unitTriangle<float>();
+  kept.addTriangle(0, 1, 2);
+  kept.computeNormals();
+  const std::string before = written(kept);
+  const VertexServer<float>* server = kept.getServer();
+  expectError<SizeError>([&] { kept.load(flat); }, "Vector vectorProduct(const Vector&) const",
+                         "At least one vector have a size different from 3");
+  EXPECT_EQ(written(kept), before);
+  EXPECT_EQ(kept.getServer(), server);
+  EXPECT_EQ(kept.star(0), (std::vector<int>{0, 1}));
+
+  // Those that need no computed normal still read.
+  const struct {
+    std::string text;
+    int triangles;
+    int normals;
+  } readable[] = {
+      {"# 8\n# 2\n# 3\n0 0\n1 0\n0 1\n# 1\n0 1 2\n# 1\n0 1\n0 1\n0 1\n", 1, 3},
+      {"# 8\n# 2\n# 3\n0 0\n1 0\n0 1\n# 0\n# 0\n", 0, 3},
+  };
+  for (const auto& c : readable) {
+    const TriMesh<float> m = readText<float>(c.text);
+    EXPECT_EQ(m.getNumTriangles(), c.triangles) << c.text;
+    EXPECT_EQ(m.getNumNormals(), c.normals) << c.text;
+  }
+  // The int mesh computes no normals, so the file is whole for it.
+  EXPECT_EQ(readText<int>(kFlat).getNumTriangles(), 1);
+}
+
 TEST(TriMeshFiles, WriteFailuresAreReported) {
   TriMesh<double> m = unitTriangle<double>();
   RefusingBuffer refusing;

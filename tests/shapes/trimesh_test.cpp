@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/sizeerror.h"
+#include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
 
 using shapetesting::numbered;
@@ -190,6 +191,59 @@ TEST(TriMesh, RangeChecksChangeNothing) {
   EXPECT_EQ(slots(mesh), slotsBefore);
   EXPECT_EQ(stars(mesh), starsBefore);
   EXPECT_EQ(mesh.getNumVertices(), 4);
+}
+
+TEST(TriMesh, ShrinkingBelowALiveTriangleIsRefused) {
+  const char* where = "void TriMesh<T>::setSize(int)";
+  TriMesh<float> mesh(3, 4, 0, 0);
+  mesh.addTriangle(0, 1, 3);
+  for (int n : {3, 2, 0})
+    expectError<SizeError>([&] { mesh.setSize(n); }, where, "A triangle names a vertex beyond the new size");
+  expectError<SizeError>([&] { mesh.setSize(-1); }, where, "Negative vertex count");
+  EXPECT_EQ(mesh.getNumVertices(), 4);
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0}, {0}, {}, {0}}));
+  EXPECT_EQ(slots(mesh), (std::vector<Ints>{{0, 1, 3}}));
+
+  // Neither a removed triangle nor a shrink that no triangle crosses is in
+  // the way; growing again numbers the vertices on.
+  TriMesh<double> fanned(numbered<double>(3, 7));
+  fanned.addTriangle(0, 1, 2);
+  fanned.addTriangle(0, 2, 3);
+  fanned.addTriangle(4, 5, 6);
+  fanned.removeTriangle(2);
+  fanned.setSize(4);
+  EXPECT_EQ(fanned.getNumVertices(), 4);
+  EXPECT_EQ(stars(fanned), (std::vector<Ints>{{0, 1}, {0}, {0, 1}, {1}}));
+  fanned.setSize(5);
+  EXPECT_EQ(stars(fanned), (std::vector<Ints>{{0, 1}, {0}, {0, 1}, {1}, {}}));
+  EXPECT_EQ(values(fanned[4]), (std::vector<double>{4, 40, 80}));
+  expectTrianglesMatchIndexes(fanned);
+}
+
+TEST(TriMesh, DefaultMeshTakesItsServerFromTheFirstVertex) {
+  TriMesh<float> mesh;
+  mesh.append(vec<float>({0, 0, 0}));
+  mesh.append(vec<float>({1, 0, 0}));
+  mesh.append(vec<float>({0, 1, 0}));
+  EXPECT_EQ(mesh.getSpace(), 3);
+  EXPECT_EQ(stars(mesh), std::vector<Ints>(3));
+  EXPECT_EQ(mesh.getNumNormals(), 0);
+  mesh.addTriangle(0, 1, 2);
+  mesh.computeNormals();
+  EXPECT_EQ(values(mesh.getNormal(2)), (std::vector<float>{0, 0, 1}));
+
+  TriMesh<double> copied;
+  copied.append(numbered<double>(3, 2));
+  EXPECT_EQ(stars(copied), std::vector<Ints>(2));
+  EXPECT_EQ(values(copied[1]), (std::vector<double>{1, 10, 20}));
+
+  // A mesh whose vertex numbers have no server stays as it was.
+  TriMesh<double> numbers;
+  numbers.setSize(2);
+  EXPECT_THROW(numbers.append(vec<double>({1, 2, 3})), UsageError);
+  EXPECT_EQ(numbers.getNumVertices(), 2);
+  EXPECT_EQ(stars(numbers), std::vector<Ints>(2));
+  EXPECT_EQ(numbers.getServer(), nullptr);
 }
 
 TEST(TriMesh, RemovingAVertexRenumbersEverythingAfterIt) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shapes/vertices.h"
+#include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
 
 using shapetesting::indexesOf;
@@ -154,6 +155,53 @@ TYPED_TEST(VerticesTyped, AppendList) {
   Vertices<T> empty;
   d.append(empty);
   EXPECT_EQ(d.getNumVertices(), 6);
+}
+
+TYPED_TEST(VerticesTyped, FirstVertexGivesAListWithoutServerItsOwn) {
+  using T = TypeParam;
+  using List = Vertices<T>;
+  const struct {
+    const char* name;
+    void (*add)(List&, const Vector<T>&);
+  } cases[] = {
+      {"append", [](List& l, const Vector<T>& v) { l.append(v); }},
+      {"prepend", [](List& l, const Vector<T>& v) { l.prepend(v); }},
+      {"insert", [](List& l, const Vector<T>& v) { l.insert(l.getNumVertices(), v); }},
+  };
+  for (const auto& c : cases) {
+    List list;
+    c.add(list, vec<T>({1, 2, 3}));
+    ASSERT_NE(list.getServer(), nullptr) << c.name;
+    EXPECT_EQ(list.getSpace(), 3) << c.name;
+    EXPECT_EQ(list.getServer()->getRefs(), 1) << c.name;
+    EXPECT_EQ(indexesOf(list), (std::vector<int>{0})) << c.name;
+    EXPECT_EQ(values(list[0]), (std::vector<T>{1, 2, 3})) << c.name;
+    c.add(list, vec<T>({4, 5, 6}));
+    EXPECT_EQ(list.getServer()->getSize(), 2) << c.name;
+    EXPECT_EQ(values((*list.getServer())[1]), (std::vector<T>{4, 5, 6})) << c.name;
+
+    // Entries without a server name no vertex a new server could hold.
+    List numbers;
+    numbers.setSize(2, true);
+    EXPECT_THROW(c.add(numbers, vec<T>({1, 2, 3})), UsageError) << c.name;
+    EXPECT_EQ(numbers.getServer(), nullptr) << c.name;
+    EXPECT_EQ(indexesOf(numbers), (std::vector<int>{0, 1})) << c.name;
+  }
+  List numbers;
+  numbers.setSize(1, true);
+  expectError<UsageError>([&] { numbers.append(vec<T>({1, 2})); }, "void Vertices<T>::append(const Vector<T>&)",
+                          "The list has no vertex server");
+
+  // A whole list is copied onto a server of its own.
+  const List source = numbered<T>(2, 3);
+  List copy;
+  copy.append(source);
+  ASSERT_NE(copy.getServer(), nullptr);
+  EXPECT_NE(copy.getServer(), source.getServer());
+  EXPECT_EQ(copy.getSpace(), 2);
+  EXPECT_EQ(indexesOf(copy), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(values(copy[2]), (std::vector<T>{2, 20}));
+  EXPECT_EQ(source.getServer()->getRefs(), 1);
 }
 
 TEST(Vertices, CopiesShareCoordinatesButNotIndexLists) {
