@@ -280,7 +280,8 @@ void ShapeViewerMainWindow::openImageFile() {
   openReporting([&] {
     QSettings settings;
     QString file = settings.value("imageFile").toString();
-    if (file.isEmpty() || QFileInfo(file).isRelative()) {
+    // A file moved or deleted since it was chosen is chosen again.
+    if (file.isEmpty() || QFileInfo(file).isRelative() || !QFileInfo(file).isFile()) {
       FileDialogRequest request;
       request.caption = "Load image...";
       request.directory = QDir(settings.value("inputDirectory", QDir::currentPath()).toString()).absolutePath();

@@ -938,7 +938,8 @@ std::ostream& operator<<(std::ostream& out, const DataSet& set) {
 
 void DataSet::load(const std::string& path) {
   const char* where = "void DataSet::load(const string&)";
-  if (!FileInfo::fileExists(path)) raise<FileReadError>(where, "The file does not exist");
+  // Named, so that the report says which file was looked for.
+  if (!FileInfo::fileExists(path)) raiseFile<FileReadError>(where, "The file does not exist", path);
   std::string text;
   {
     // A directory opens as a stream and only fails at the first read.

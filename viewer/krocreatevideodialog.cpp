@@ -17,7 +17,8 @@ KroCreateVideoDialog::KroCreateVideoDialog(QWidget* parent)
       cancelButton(nullptr),
       frameRateBox(nullptr),
       frameCountLabel(nullptr),
-      durationLabel(nullptr) {
+      durationLabel(nullptr),
+      recordingRefused(false) {
   auto* inner = new QFrame(this);
   inner->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
   auto* innerLayout = new QVBoxLayout(inner);
@@ -68,8 +69,7 @@ KroCreateVideoDialog::KroCreateVideoDialog(QWidget* parent)
   // change state.
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::rejected);
-  connect(recordButton, &QPushButton::clicked, this, &KroCreateVideoDialog::videoStartClicked);
-  connect(recordButton, &QPushButton::clicked, this, &KroCreateVideoDialog::startClicked);
+  connect(recordButton, &QPushButton::clicked, this, &KroCreateVideoDialog::recordClicked);
   connect(stopButton, &QPushButton::clicked, this, &KroCreateVideoDialog::videoStopClicked);
   connect(stopButton, &QPushButton::clicked, this, &KroCreateVideoDialog::stopClicked);
   connect(frameRateBox, &QInputBox::valueChanged, this, &KroCreateVideoDialog::frameChanged);
@@ -86,6 +86,20 @@ void KroCreateVideoDialog::setFrameRecord(int n) {
   frameCountLabel->setNum(n);
   // The rate box never goes below 15.
   durationLabel->setNum(n / getFrame());
+}
+
+void KroCreateVideoDialog::refuseRecording() {
+  recordingRefused = true;
+  recordButton->setEnabled(true);
+  stopButton->setEnabled(false);
+  cancelButton->setEnabled(true);
+}
+
+void KroCreateVideoDialog::recordClicked() {
+  // The recorder answers the signal first and may refuse the recording.
+  recordingRefused = false;
+  emit videoStartClicked();
+  if (!recordingRefused) startClicked();
 }
 
 void KroCreateVideoDialog::startClicked() {

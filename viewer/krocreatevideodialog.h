@@ -19,6 +19,9 @@ public:
   int getFrame() const;
   // The frame counter, and the whole seconds it makes at the chosen rate.
   void setFrameRecord(int n);
+  // The recording asked for by " Record " did not start: the dialog stays
+  // (or goes back to) idle, " Record " enabled and " Stop " disabled.
+  void refuseRecording();
 
   QPushButton* getRecordButton() const { return recordButton; }
   QPushButton* getStopButton() const { return stopButton; }
@@ -33,6 +36,7 @@ signals:
   void frameChanged(int rate);
 
 private slots:
+  void recordClicked();
   void startClicked();
   void stopClicked();
 
@@ -43,6 +47,7 @@ private:
   QInputBox* frameRateBox;
   QLabel* frameCountLabel;
   QLabel* durationLabel;
+  bool recordingRefused;
 };
 
 #endif

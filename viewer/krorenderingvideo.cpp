@@ -34,6 +34,7 @@ void KroRenderingVideo::initialize(QOpenGLWidget& c) {
 }
 
 void KroRenderingVideo::startDialog() {
+  retireDialog();
   dialog = new KroCreateVideoDialog(canvas);
   frameRate = dialog->getFrame();
   if (canvas != nullptr) canvas->resize(canvas->width() + canvas->width() % 2, canvas->height() + canvas->height() % 2);
@@ -43,6 +44,20 @@ void KroRenderingVideo::startDialog() {
   connect(dialog, &KroCreateVideoDialog::frameChanged, this, &KroRenderingVideo::setFrame);
   dialog->show();
   dialog->activateWindow();
+}
+
+void KroRenderingVideo::retireDialog() {
+  // Only the newest dialog drives the recorder: an older one left connected
+  // could end the newer recording behind its dialog's back. A recording
+  // still running is never dropped unasked: the user chooses where it goes
+  // (or cancels that, which drops it).
+  if (worker != nullptr) stopVideo();
+  if (dialog == nullptr) return;
+  KroCreateVideoDialog* old = dialog;
+  dialog = nullptr;
+  disconnect(old, nullptr, this, nullptr);
+  old->hide();
+  old->deleteLater();
 }
 
 bool KroRenderingVideo::createTempDirectory() {
@@ -57,10 +72,11 @@ bool KroRenderingVideo::createTempDirectory() {
 int KroRenderingVideo::timerInterval() const { return timer->interval(); }
 
 void KroRenderingVideo::runVideo() {
-  atGuiBoundary([this] {
-    // A recording still running from an older dialog is abandoned first, so
-    // that no frame directory is left behind.
-    if (worker != nullptr) cleanVideo();
+  bool started = false;
+  atGuiBoundary([this, &started] {
+    // A recording still running is finished first, as its " Stop " would, so
+    // that it is neither lost unasked nor left behind.
+    if (worker != nullptr) stopVideo();
     if (!createTempDirectory()) {
       UiServices::current().critical(canvas, "", "Could not create a temporary directory", "OK");
       return;
@@ -72,7 +88,10 @@ void KroRenderingVideo::runVideo() {
       timerConnected = true;
     }
     timer->start(1000 / std::max(1, frameRate));
+    started = true;
   });
+  // Whatever kept the recording from starting, its dialog must not show one.
+  if (!started && dialog != nullptr) dialog->refuseRecording();
 }
 
 void KroRenderingVideo::saveImage() {

@@ -26,6 +26,8 @@ public:
   ~KroRenderingVideo() override;
 
   void initialize(QOpenGLWidget& canvas);
+  // Opens a new dialog; the previous one is closed first, and a recording it
+  // still runs is finished as its " Stop " would.
   void startDialog();
   // Makes the recording's private frame directory; false when it cannot.
   bool createTempDirectory();
@@ -52,6 +54,7 @@ private:
   // The output name the user agreed to, or empty when the save was cancelled.
   QString askOutputName();
   void releaseRecording();
+  void retireDialog();
 
   QTimer* timer;
   QPointer<KroCreateVideoDialog> dialog;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "shapes/edge.h"
+#include "support/fileerror.h"
 #include "viewer/guiboundary.h"
 #include "viewer/shapeviewerpaintergl.h"
 #include "viewer/uiservices.h"
@@ -149,7 +150,18 @@ void LandmarksDelegate::saveLandmarks() {
 
 void LandmarksDelegate::saveLandmarks(const std::string& name) const {
   atGuiBoundary([this, &name] {
-    if (landmarks != nullptr) landmarks->save(name, true);
+    if (landmarks == nullptr) return;
+    try {
+      landmarks->save(name, true);
+    } catch (const Exception& e) {
+      // The user is told, as for a snapshot; the landmarks stay for another try.
+      reportAtGuiBoundary(e);
+      const auto* fileError = dynamic_cast<const FileError*>(&e);
+      const std::string written =
+          fileError != nullptr && !fileError->getFilename().empty() ? fileError->getFilename() : name;
+      UiServices::current().critical(canvas, QString(), "Could not write file\n\n" + QString::fromUtf8(written.c_str()),
+                                     "OK");
+    }
   });
 }
 

@@ -25,6 +25,11 @@ const char* const motionAngleKey = "viewer/motion/angle";
 const char* const motionTimeoutKey = "viewer/motion/timeout";
 const char* const animationTimeoutKey = "viewer/animation/timeout";
 const char* const animationStepSizeKey = "viewer/animation/stepSize";
+// The ranges the motion dialogs offer.
+constexpr int minMotionAngle = -180;
+constexpr int maxMotionAngle = 180;
+constexpr int minMotionTimeout = 0;
+constexpr int maxMotionTimeout = 10000;
 // How long the encoder may take to tell that it is there.
 constexpr int encoderCheckLimitMs = 10000;
 
@@ -52,8 +57,10 @@ ViewerMediator::ViewerMediator(QWidget* parent)
   config.setTimeout(1000);
   animation->setConfig(config);
   createActions();
-  const int angle = storedInt(motionAngleKey, 1, [](int a) { return a >= -180 && a <= 180; });
-  const int timeout = storedInt(motionTimeoutKey, 50, [](int t) { return t > 0; });
+  // Exactly what the two dialogs may store is taken back.
+  const int angle = storedInt(motionAngleKey, 1, [](int a) { return a >= minMotionAngle && a <= maxMotionAngle; });
+  const int timeout =
+      storedInt(motionTimeoutKey, 50, [](int t) { return t >= minMotionTimeout && t <= maxMotionTimeout; });
   randomMotion->setAngle(angle);
   spinningMotion->setAngle(angle);
   randomMotion->setTimeout(timeout);
@@ -260,14 +267,16 @@ std::optional<int> ViewerMediator::askMotionValue(const QString& label, int valu
 
 void ViewerMediator::runRandomMotionAngleDialog() {
   atGuiBoundary([this] {
-    if (const auto value = askMotionValue("Enter motion angle (in degrees):", getRandomMotionAngle(), -180, 180))
+    if (const auto value = askMotionValue("Enter motion angle (in degrees):", getRandomMotionAngle(), minMotionAngle,
+                                         maxMotionAngle))
       setRandomMotionAngle(*value);
   });
 }
 
 void ViewerMediator::runRandomMotionTimeoutDialog() {
   atGuiBoundary([this] {
-    if (const auto value = askMotionValue("Enter motion interval (msec):", getMotionTimeout(), 0, 10000))
+    if (const auto value = askMotionValue("Enter motion interval (msec):", getMotionTimeout(), minMotionTimeout,
+                                         maxMotionTimeout))
       setMotionTimeout(*value);
   });
 }

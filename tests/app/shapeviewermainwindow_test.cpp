@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/shapeviewerattributeseditor.h"
 #include "app/shapeviewerprogram.h"
@@ -272,6 +274,45 @@ TEST_F(WindowTest, VoxelMatricesAndImagesReportFailuresInThreeLines) {
   EXPECT_EQ(lines(imageErrors.text())[0], "Exception raised:");
   window->openImageFile();
   EXPECT_EQ(ui.fileDialogRequests.size(), 1u);
+}
+
+TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGone) {
+  auto stored = [] { return QSettings().value("imageFile").toString().toStdString(); };
+  auto choose = [this](const std::string& file) {
+    FileDialogAnswer answer;
+    answer.accepted = true;
+    answer.files = QStringList{QString::fromStdString(file)};
+    ui.fileDialogAnswers.push_back(answer);
+  };
+  const std::string first = dir.file("first.tif", "not an image");
+  QSettings().setValue("imageFile", QString::fromStdString(first));
+  CerrCapture errors;
+  window->openImageFile();
+  EXPECT_TRUE(ui.fileDialogRequests.empty());
+
+  std::filesystem::remove(first);
+  window->openImageFile();  // asked, and cancelled: nothing read or stored
+  ASSERT_EQ(ui.fileDialogRequests.size(), 1u);
+  EXPECT_EQ(ui.fileDialogRequests[0].caption, "Load image...");
+  EXPECT_EQ(stored(), first);
+
+  const std::string second = dir.file("second.tif", "not an image either");
+  choose(second);
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 2u);
+  EXPECT_EQ(stored(), second);
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 2u);
+
+  // A directory is no image file either.
+  QSettings().setValue("imageFile", QString::fromStdString(dir.directory("folder")));
+  choose(second);
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 3u);
+  EXPECT_EQ(stored(), second);
+
+  const auto report = lines(errors.text());
+  EXPECT_EQ(std::count(report.begin(), report.end(), "Exception raised:"), 4);
 }
 
 TEST_F(WindowTest, DropsOpenLocalFilesAndReportOthers) {

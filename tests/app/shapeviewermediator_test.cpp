@@ -141,6 +141,9 @@ TEST_F(MediatorTest, ParameterFilesFeedThePanel) {
   EXPECT_EQ(report.front(), "Exception raised:");
   EXPECT_EQ(report.back(), "");
   EXPECT_EQ(std::count(report.begin(), report.end(), "Exception raised:"), 1);
+  // The report names the parameter file that was looked for.
+  EXPECT_NE(std::find(report.begin(), report.end(), "  Filename: " + dir.path("d-parameters.df")), report.end())
+      << missing.text();
   EXPECT_EQ(mediator().numShapes(), 4);
 }
 

@@ -403,7 +403,7 @@ TEST_F(DataSetFiles, SaveFailuresAreReported) {
 TEST_F(DataSetFiles, LoadFailuresLeaveTheSetAsItWas) {
   DataSet set = parse(workedExample);
   const std::string missing = dir.path("missing.df");
-  expectError<FileReadError>([&] { set.load(missing); }, kLoadWhere, "The file does not exist", "");
+  expectError<FileReadError>([&] { set.load(missing); }, kLoadWhere, "The file does not exist", missing);
   expectWorkedExample(set);
 
   const std::string sub = dir.directory("sub");

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -296,6 +297,78 @@ TEST_F(VideoTest, NoFrameDirectoryMeansNoRecording) {
   EXPECT_EQ(ui.messages[0].text, "Could not create a temporary directory");
   EXPECT_EQ(ui.messages[0].title, "");
   EXPECT_EQ(ui.messages[0].buttonTexts, QStringList{"OK"});
+  // The dialog stays idle, and Record works once the directory can be made.
+  EXPECT_TRUE(dialog.getRecordButton()->isEnabled());
+  EXPECT_FALSE(dialog.getStopButton()->isEnabled());
+  recorder->setTemporaryRoot(QString::fromStdString(root.path()));
+  dialog.getRecordButton()->click();
+  EXPECT_TRUE(recorder->isRecording());
+  EXPECT_FALSE(dialog.getRecordButton()->isEnabled());
+  EXPECT_TRUE(dialog.getStopButton()->isEnabled());
+}
+
+TEST_F(VideoTest, AnOlderDialogNoLongerReachesTheRecording) {
+  QPointer<KroCreateVideoDialog> older = &open();
+  REQUIRE_GL_CONTEXT(*canvas);
+  recorder->initialize(*canvas);
+  KroCreateVideoDialog* newer = recorder->getDialog();
+  ASSERT_NE(newer, older.data());
+  EXPECT_TRUE(older.isNull() || !older->isVisible());
+  newer->getRecordButton()->click();
+  tick(2);
+  const QString frames = recorder->getTmpDir();
+  // Whatever is left of the older dialog cannot end the newer recording.
+  if (older != nullptr) {
+    older->getStopButton()->click();
+    older->getCancelButton()->click();
+    older->close();
+  }
+  EXPECT_TRUE(recorder->isRecording());
+  EXPECT_EQ(filesIn(frames), (std::vector<std::string>{"0000.png", "0001.png"}));
+  EXPECT_TRUE(ui.fileDialogRequests.empty());
+  EXPECT_TRUE(newer->getStopButton()->isEnabled());
+
+  const QString home = QString::fromStdString(root.path());
+  ui.fileDialogAnswers.push_back(saveAs(home + "/clip.avi", "*.avi"));
+  processes.results.push_back(exited(0));
+  newer->getStopButton()->click();
+  ASSERT_EQ(processes.calls.size(), 1u);
+  EXPECT_EQ(processes.calls[0].arguments.last(), home + "/clip.avi");
+  EXPECT_FALSE(QFileInfo::exists(frames));
+}
+
+TEST_F(VideoTest, ANewDialogFinishesTheRunningRecordingAsStopWould) {
+  open();
+  REQUIRE_GL_CONTEXT(*canvas);
+  recorder->getDialog()->getRecordButton()->click();
+  tick(2);
+  const QString frames = recorder->getTmpDir();
+  const QString home = QString::fromStdString(root.path());
+  ui.fileDialogAnswers.push_back(saveAs(home + "/clip.avi", "*.avi"));
+  processes.results.push_back(exited(0));
+  recorder->initialize(*canvas);
+  // The user is asked where the recording goes, and it is written there.
+  ASSERT_EQ(ui.fileDialogRequests.size(), 1u);
+  EXPECT_EQ(ui.fileDialogRequests[0].caption, "Save stack as...");
+  ASSERT_EQ(processes.calls.size(), 1u);
+  EXPECT_EQ(processes.calls[0].arguments.last(), home + "/clip.avi");
+  EXPECT_FALSE(QFileInfo::exists(frames));
+  EXPECT_FALSE(recorder->isRecording());
+  KroCreateVideoDialog* newer = recorder->getDialog();
+  EXPECT_TRUE(newer->isVisible());
+  EXPECT_TRUE(newer->getRecordButton()->isEnabled());
+  EXPECT_FALSE(newer->getStopButton()->isEnabled());
+
+  // A failed encoding of the finished recording is told like any other.
+  newer->getRecordButton()->click();
+  tick();
+  const QString second = recorder->getTmpDir();
+  ui.fileDialogAnswers.push_back(saveAs(home + "/other.avi", "*.avi"));
+  processes.results.push_back(exited(1, "broken"));
+  recorder->initialize(*canvas);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(filesIn(second), std::vector<std::string>{"0000.png"});
 }
 
 TEST_F(VideoTest, FramesPastTenThousandTakeMoreDigits) {

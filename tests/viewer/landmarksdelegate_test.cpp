@@ -269,6 +269,22 @@ TEST_F(LandmarksTest, AnUnwritableFileIsReportedAndTheLandmarksStay) {
   EXPECT_NE(err.text().find("Exception raised:"), std::string::npos);
   EXPECT_NE(err.text().find("missing/a.vx"), std::string::npos);
   EXPECT_EQ(count(), 1);
+  // The user is told too, as for a snapshot that cannot be written.
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(ui.messages[0].title, "");
+  EXPECT_EQ(ui.messages[0].text, "Could not write file\n\n" + QString::fromStdString(dir.path("missing/a.vx")));
+  EXPECT_EQ(ui.messages[0].buttonTexts, QStringList{"OK"});
+
+  // Saving by name tells the same; a later save to a good place still works.
+  ui.messages.clear();
+  delegate->saveLandmarks(dir.path("missing/b.vx"));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Could not write file\n\n" + QString::fromStdString(dir.path("missing/b.vx")));
+  EXPECT_EQ(count(), 1);
+  delegate->saveLandmarks(dir.path("c"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path("c.vx")));
+  EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ TEST_F(MediatorTest, MotionSettingsAreReadAndChecked) {
     int expectedAngle;
     int expectedTimeout;
   };
-  const std::vector<Case> cases = {{500, 0, 1, 50},     {-180, -5, -180, 50}, {180, 7, 180, 7},
-                                   {-181, 10000, 1, 10000}, {"abc", "x", 1, 50}};
+  const std::vector<Case> cases = {{500, 0, 1, 0},          {-180, -5, -180, 50}, {180, 7, 180, 7},
+                                   {-181, 10000, 1, 10000}, {"abc", "x", 1, 50},  {0, 10001, 0, 50}};
   for (const Case& c : cases) {
     QSettings().setValue("viewer/motion/angle", c.angle);
     QSettings().setValue("viewer/motion/timeout", c.timeout);
@@ -167,6 +167,49 @@ TEST_F(MediatorTest, MotionDialogs) {
     EXPECT_EQ(m->getAngle(), 5);
     EXPECT_EQ(m->getTimeout(), 5);
   }
+}
+
+// Whatever a dialog may store comes back unchanged at the next start or the
+// next time the dialog is offered.
+TEST_F(MediatorTest, EveryValueADialogStoresIsReadBack) {
+  struct Case {
+    QString entry;
+    int answer;
+  };
+  for (const Case& c : std::vector<Case>{{"Set motion angle...", -180},
+                                         {"Set motion angle...", 180},
+                                         {"Set motion timeout...", 0},
+                                         {"Set motion timeout...", 10000}}) {
+    SCOPED_TRACE(c.entry.toStdString() + " " + std::to_string(c.answer));
+    ui.intAnswers.push_back(c.answer);
+    trigger(poseMenu, c.entry);
+    ViewerMediator fresh(nullptr);
+    const bool angle = c.entry == "Set motion angle...";
+    EXPECT_EQ(angle ? fresh.getRandomMotionAngle() : fresh.getMotionTimeout(), c.answer);
+    EXPECT_EQ(angle ? fresh.getSpinningMotion().getAngle() : fresh.getSpinningMotion().getTimeout(), c.answer);
+  }
+
+  // The animation dialog's ends: timeout 10 to 5000 ms, step size 1 to 100.
+  ShapeViewerPainterGL shape;
+  shape.setProxy(new VerticesPainterGL<float>);
+  shape.setSelected(true);
+  canvas->addPainter(shape);
+  for (const auto& [timeout, step] : std::vector<std::pair<int, int>>{{10, 1}, {5000, 100}}) {
+    ViewerAnimationConfig chosen;
+    chosen.setTimeout(timeout);
+    chosen.setStepSize(step);
+    ui.animationAnswers.push_back(chosen);
+    trigger(poseMenu, "Toggle animation");
+    trigger(poseMenu, "Toggle animation");
+    ViewerMediator fresh(nullptr);
+    fresh.setCanvas(*canvas);
+    ui.animationRequests.clear();
+    fresh.toggleAnimation();
+    ASSERT_EQ(ui.animationRequests.size(), 1u);
+    EXPECT_EQ(ui.animationRequests[0].getTimeout(), timeout);
+    EXPECT_EQ(ui.animationRequests[0].getStepSize(), step);
+  }
+  canvas->removePainter(shape);
 }
 
 TEST_F(MediatorTest, CanvasKeys) {
