@@ -62,6 +62,7 @@ run_tests() {
     summary+=("$name configuration: none")
   fi
   if [ "$status" -ne 0 ]; then
+    [ "$name" = normal ] && summary+=("sanitizer configuration: not run")
     report
     echo "== tests failed in the $name configuration"
     exit "$status"
