@@ -78,12 +78,6 @@ std::size_t TriMesh<T>::epochOf(int i) const {
 }
 
 template <typename T>
-const Triangle<T>* TriMesh<T>::madeTriangle(int i) const {
-  const TriangleTable* table = block(i).triangles.load(std::memory_order_acquire);
-  return table == nullptr ? nullptr : table[i & (kBlockSize - 1)].load(std::memory_order_acquire);
-}
-
-template <typename T>
 const Triangle<T>* TriMesh<T>::triangle(int i) const {
   assert(i >= 0 && i < slotCount);
   if (!live(i)) return nullptr;
@@ -115,15 +109,6 @@ const Triangle<T>* TriMesh<T>::triangle(int i) const {
   }
   entry.store(t.get(), std::memory_order_release);
   return t.release();
-}
-
-template <typename T>
-const Vector<T>& TriMesh<T>::cornerVertex(int i, int k) const {
-  const Triangle<T>* made = madeTriangle(i);
-  if (made != nullptr) return made->vertex(k);
-  const VertexServer<T>* server = epochs[epochs.size() == 1 ? 0 : epochOf(i)].server;
-  assert(server != nullptr);
-  return (*server)[serverCorners(i)[k]];
 }
 
 template <typename T>

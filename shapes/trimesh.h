@@ -187,9 +187,18 @@ private:
   }
   std::size_t epochOf(int i) const;
   // The triangle of slot i when made already, else null.
-  const Triangle<T>* madeTriangle(int i) const;
+  const Triangle<T>* madeTriangle(int i) const {
+    const TriangleTable* table = block(i).triangles.load(std::memory_order_acquire);
+    return table == nullptr ? nullptr : table[i & (kBlockSize - 1)].load(std::memory_order_acquire);
+  }
   // Vertex k of the triangle in live slot i, made or not.
-  const Vector<T>& cornerVertex(int i, int k) const;
+  const Vector<T>& cornerVertex(int i, int k) const {
+    const Triangle<T>* made = madeTriangle(i);
+    if (made != nullptr) return made->vertex(k);
+    const VertexServer<T>* server = epochs[epochs.size() == 1 ? 0 : epochOf(i)].server;
+    assert(server != nullptr);
+    return (*server)[serverCorners(i)[k]];
+  }
   // The triangle of live slot i, made or not: a made one, else scratch
   // pointed at the slot's server and server indexes.
   const Triangle<T>& face(int i, Triangle<T>& scratch) const;
