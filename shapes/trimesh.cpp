@@ -353,7 +353,7 @@ void TriMesh<T>::assign(const TriMesh& other) {
     const Block& from = other.block(i);
     if (k == 0 && from.serverCorners != nullptr) {
       to.serverCorners.reset(new int[3 * kBlockSize]);
-      std::copy(from.serverCorners.get(), from.serverCorners.get() + 3 * kBlockSize, to.serverCorners.get());
+      std::copy(from.serverCorners.get(), from.serverCorners.get() + 3 * from.used, to.serverCorners.get());
     }
     std::copy(from.corners + 3 * k, from.corners + 3 * k + 3, to.corners + 3 * k);
     const Vector<int>& indexes = from.view(k);
