@@ -80,8 +80,9 @@ void BM_RayQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_RayQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same test on the same triangles, nothing else: the plane of the
-// unnormalised normal, the crossing parameter, the projection test.
+// The same test on the same triangles, nothing else: the corners and
+// coordinates as the mesh holds them, the plane of the unnormalised normal,
+// the crossing parameter, the projection test.
 void BM_RayReference(benchmark::State& state) {
   const TriMesh<float>& mesh = terrain(kSide);
   const std::vector<Edge<float>> segments = picks();
@@ -95,10 +96,10 @@ void BM_RayReference(benchmark::State& state) {
     int found = 0;
 #pragma omp parallel for schedule(static) reduction(+ : found)
     for (int i = 0; i < n; ++i) {
-      const Triangle<float>* t = mesh.triangle(i);
-      const float* v0 = t->vertex(0).data();
-      const float* v1 = t->vertex(1).data();
-      const float* v2 = t->vertex(2).data();
+      const int* c = mesh.getTriangleIndexes(i).data();
+      const float* v0 = mesh[c[0]].data();
+      const float* v1 = mesh[c[1]].data();
+      const float* v2 = mesh[c[2]].data();
       const float e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
       const float f[3] = {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
       float nrm[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
