@@ -164,7 +164,7 @@ SphereNode<T>* adopt(std::vector<SphereNode<T>*>& level) {
 template <typename T>
 TriMeshQuery<T>::TriMeshQuery()
     : triMesh(nullptr),
-      slots(0),
+      numSlots(0),
       normalsLaidOut(false),
       productsLaidOut(false),
       boundingSpheresInitialized(false) {}
@@ -218,7 +218,7 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
     difference(v2, v0, f);
   }
   destroyBoundingSpheres();
-  slots = n;
+  numSlots = n;
   meshBox = box;
   minX.swap(lowX);
   minY.swap(lowY);
@@ -244,7 +244,7 @@ const TriMesh<T>& TriMeshQuery<T>::getTriMesh() const {
 template <typename T>
 int TriMeshQuery<T>::liveSlots() const {
   if (triMesh == nullptr) return 0;
-  return std::min(slots, triMesh->getNumTriangles());
+  return std::min(numSlots, triMesh->getNumTriangles());
 }
 
 template <typename T>
@@ -267,8 +267,8 @@ void TriMeshQuery<T>::edgeProducts(int i, T& e00, T& e01, T& e11, T& det) const 
 template <typename T>
 const Matrix<T>& TriMeshQuery<T>::getTriangleNormals() const {
   if (!normalsLaidOut) {
-    Matrix<T> rows(slots, 3, true);
-    for (int i = 0; i < slots; ++i)
+    Matrix<T> rows(numSlots, 3, true);
+    for (int i = 0; i < numSlots; ++i)
       std::copy_n(&normals[3 * static_cast<std::size_t>(i)], 3, rows[i].data());
     triangleNormals.swap(rows);
     normalsLaidOut = true;
@@ -297,8 +297,8 @@ const Vector<T>& TriMeshQuery<T>::getEdge11() const {
 template <typename T>
 const Vector<T>& TriMeshQuery<T>::getEdgeDeterminant() const {
   if (!productsLaidOut) {
-    Vector<T> e00(slots), e01(slots), e11(slots), det(slots);
-    for (int i = 0; i < slots; ++i) edgeProducts(i, e00[i], e01[i], e11[i], det[i]);
+    Vector<T> e00(numSlots), e01(numSlots), e11(numSlots), det(numSlots);
+    for (int i = 0; i < numSlots; ++i) edgeProducts(i, e00[i], e01[i], e11[i], det[i]);
     edge00.swap(e00);
     edge01.swap(e01);
     edge11.swap(e11);

@@ -7,9 +7,9 @@
 // Binding snapshots per-triangle tables (boxes, normals, edges) that the
 // closest-point and containment queries read; the segment intersection reads
 // the mesh's current coordinates. Every loop reads a slot's vertex numbers
-// and the mesh's vertex records directly: a mesh that never made the
-// Triangle<T> objects of its slots is not made to, and a query holds no heap
-// object per triangle. The mesh must outlive the query and keep its triangle
+// and the mesh's vertex records directly: the query never has the mesh make
+// the Triangle<T> objects of its slots, and holds no heap object per
+// triangle itself. The mesh must outlive the query and keep its triangle
 // list while bound: whoever owns the mesh unbinds or deletes the query before
 // deleting or re-triangulating it. Removed triangle slots keep their table
 // entries, zero, and every loop skips them, so slot numbers stay aligned.
@@ -107,7 +107,7 @@ public:
   const Vector<T>& getEdge11() const;
   const Vector<T>& getEdgeDeterminant() const;
   BoundingBox<T> getTriangleBox(int i) const;
-  int getNumTriangles() const { return slots; }
+  int getNumTriangles() const { return numSlots; }
   const std::vector<std::vector<SphereNode<T>*>>& getBoundingSpheres() const { return boundingSpheres; }
   bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized; }
 
@@ -124,7 +124,7 @@ private:
                          std::vector<const SphereNode<T>*>& out) const;
 
   const TriMesh<T>* triMesh;
-  int slots;
+  int numSlots;
   BoundingBox<T> meshBox;
   // Per slot, the lower corner of the triangle's box.
   Vector<T> minX;
