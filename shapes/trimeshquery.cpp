@@ -87,69 +87,89 @@ bool withoutArea(const T* v0, const T* v1, const T* v2) {
          Triangle<T>::areaSign(v0, v1, v2, 2, 0) == 0;
 }
 
-// True only when withoutArea is certainly false, decided from the face's
-// normal n = e x f (e = v1 - v0, f = v2 - v1, all in T) without the three
-// wide sums: component k of n is twice the area projected on the other two
-// axes, the value areaSign rounds and compares with epsilon. It is taken as
-// nonzero only when it exceeds epsilon by more than the rounding of both
-// computations can move them apart: a few units in the last place of T for
-// the differences, products and difference that make n[k], and a few of the
-// wide type for the shoelace sum of areaSign over coordinates of size m. The
-// factors are several times the worst case. False (undecided) for slivers,
-// for faces far from the origin compared with their size and for anything
-// infinite or NaN, which go to the exact test.
+// The sum of Vector<T>'s dot product, x[0] y[0] first and from zero, written
+// out so that the picking loop keeps it in registers.
 template <typename T>
-bool surelyWithArea(const T* v0, const T* v1, const T* v2, const T* e, const T* f, const T* n) {
-  using Wide = std::conditional_t<std::is_same_v<T, float>, double, T>;
-  const T unit = std::numeric_limits<T>::epsilon();
-  const T wideUnit = static_cast<T>(std::numeric_limits<Wide>::epsilon());
-  T m = T(0);
-  for (const T* v : {v0, v1, v2})
-    for (int k = 0; k < 3; ++k) m = std::max(m, std::abs(v[k]));
-  const T floor = Vector<T>::epsilon() * (T(1) + T(8) * unit) + T(64) * wideUnit * m * m;
-  for (int k = 0; k < 3; ++k) {
-    const int a = k == 2 ? 0 : k + 1;
-    const int b = k == 0 ? 2 : k - 1;
-    const T size = std::abs(e[a] * f[b]) + std::abs(e[b] * f[a]);
-    const T area = std::abs(n[k]);
-    if (area > floor + T(8) * unit * size + T(4) * unit * area) return true;
-  }
-  return false;
+inline T dot3(const T* x, const T* y) {
+  return ((T(0) + x[0] * y[0]) + x[1] * y[1]) + x[2] * y[2];
 }
 
-// The face (v0, v1, v2) against the segment from a to b, as the picking loop
-// asks it of every triangle: a face without area never hits; any other face
-// answers as Triangle<T>::intersects with its own unnormalised normal, that
-// is the plane crossing of Edge<T>::intersects and the projection test, on
-// raw coordinates and without allocating. The area test only decides faces
-// whose plane the segment reaches, so it runs after the cheap plane test,
-// and for most faces the normal settles it: the answer is the same as with
-// the three area signs first. 0 no hit, 1 or 2 a hit written to out, -1 the
-// segment lies in the face's plane, the rare case left to a triangle object.
+// The picking's test of one face against one segment from a to b, with what
+// does not change from face to face worked out once.
 template <typename T>
-int crossFace(const T* v0, const T* v1, const T* v2, const T* a, const T* b, T* out) {
-  T e[3], f[3], n[3];
-  difference(v1, v0, e);
-  difference(v2, v1, f);
-  cross(e, f, n);
-  const T d = dot(v0, n);
-  const T alpha = dot(a, n);
-  const T beta = dot(b, n);
-  if (alpha == beta) return alpha == d && !withoutArea(v0, v1, v2) ? -1 : 0;
-  const T t = (d - alpha) / (beta - alpha);
-  if (!(t >= T(0) && t <= T(1))) return 0;
-  if (!surelyWithArea(v0, v1, v2, e, f, n) && withoutArea(v0, v1, v2)) return 0;
-  if (t == T(0)) {
-    std::copy(a, a + 3, out);
-  } else if (t == T(1)) {
-    std::copy(b, b + 3, out);
-  } else {
-    for (int k = 0; k < 3; ++k) out[k] = a[k] + (b[k] - a[k]) * t;
+class Cast {
+public:
+  Cast(const T* from, const T* to)
+      : a(from), b(to), floor(Vector<T>::epsilon() * (T(1) + T(8) * kUnit)) {}
+
+  // The face (v0, v1, v2) as Triangle<T>::intersects answers it with its own
+  // unnormalised normal (the plane crossing of Edge<T>::intersects, then the
+  // projection test), except that a face without area never hits; on raw
+  // coordinates and without allocating. The area test only matters for faces
+  // whose plane the segment reaches, so it runs after the cheap plane test,
+  // and for most faces the normal settles it: the answer is the same as with
+  // the three area signs first. 0 no hit, 1 or 2 a hit written to out, -1 the
+  // segment lies in the face's plane, the rare case left to a triangle object.
+  int cross(const T* v0, const T* v1, const T* v2, T* out) const {
+    const T e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
+    const T f[3] = {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
+    // As coordinates3::cross forms it.
+    T n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+    const T d = dot3(v0, n);
+    const T alpha = dot3(a, n);
+    const T beta = dot3(b, n);
+    if (alpha == beta) return alpha == d && !withoutArea(v0, v1, v2) ? -1 : 0;
+    const T t = (d - alpha) / (beta - alpha);
+    if (!(t >= T(0) && t <= T(1))) return 0;
+    if (!surelyWithArea(v0, v1, v2, e, f, n) && withoutArea(v0, v1, v2)) return 0;
+    if (t == T(0)) {
+      std::copy(a, a + 3, out);
+    } else if (t == T(1)) {
+      std::copy(b, b + 3, out);
+    } else {
+      for (int k = 0; k < 3; ++k) out[k] = a[k] + (b[k] - a[k]) * t;
+    }
+    // The projection plane drops the normal's dominant axis.
+    const int axis = Vector<T>(3, n).closestAxis();
+    return Triangle<T>::projectionContains(out, v0, v1, v2, axis <= 0 ? 1 : 0, axis < 2 ? 2 : 1);
   }
-  // The projection plane drops the normal's dominant axis.
-  const int axis = Vector<T>(3, n).closestAxis();
-  return Triangle<T>::projectionContains(out, v0, v1, v2, axis <= 0 ? 1 : 0, axis < 2 ? 2 : 1);
-}
+
+private:
+  using Wide = std::conditional_t<std::is_same_v<T, float>, double, T>;
+  static constexpr T kUnit = std::numeric_limits<T>::epsilon();
+  static constexpr T kWideUnit = static_cast<T>(std::numeric_limits<Wide>::epsilon());
+
+  // True only when withoutArea is certainly false, decided from the face's
+  // normal n = e x f (e = v1 - v0, f = v2 - v1, all in T) without the three
+  // wide sums: component k of n is twice the area projected on the other two
+  // axes, the value areaSign rounds and compares with epsilon. It is taken
+  // as nonzero only when it exceeds epsilon by more than the rounding of both
+  // computations can move them apart: a few units in the last place of T for
+  // the differences, products and difference that make n[k], and a few of
+  // the wide type for the shoelace sum of areaSign over coordinates of size
+  // m. The factors are several times the worst case. False (undecided) for
+  // slivers, for faces far from the origin compared with their size and for
+  // anything infinite or NaN, which go to the exact test.
+  bool surelyWithArea(const T* v0, const T* v1, const T* v2, const T* e, const T* f, const T* n) const {
+    T m = T(0);
+    for (const T* v : {v0, v1, v2})
+      for (int k = 0; k < 3; ++k) m = std::max(m, std::abs(v[k]));
+    const T low = floor + T(64) * kWideUnit * m * m;
+    for (int k = 0; k < 3; ++k) {
+      const int i = k == 2 ? 0 : k + 1;
+      const int j = k == 0 ? 2 : k - 1;
+      const T size = std::abs(e[i] * f[j]) + std::abs(e[j] * f[i]);
+      const T area = std::abs(n[k]);
+      if (area > low + T(8) * kUnit * size + T(4) * kUnit * area) return true;
+    }
+    return false;
+  }
+
+  const T* a;
+  const T* b;
+  // Epsilon, and a little more for the rounding of the cast to T.
+  const T floor;
+};
 
 // A new node owned by level from its birth, so an error leaves none unowned.
 template <typename T>
@@ -343,8 +363,7 @@ Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>& segment) const 
   if (n == 0) return result;
   const TriMesh<T>& mesh = *triMesh;
   const int vertices = mesh.getNumVertices();
-  const T* a = from.data();
-  const T* b = to.data();
+  const Cast<T> cast(from.data(), to.data());
   // No exception may leave a worker: the first one is kept, the loop runs
   // to its end, and the error is raised once the team has finished.
   std::exception_ptr failure;
@@ -354,8 +373,8 @@ Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>& segment) const 
       const int* c = cornersOf(mesh, i, vertices, where);
       if (c == nullptr) continue;
       T out[3];
-      const int r = crossFace(coordinatesOf(mesh, c[0], where), coordinatesOf(mesh, c[1], where),
-                              coordinatesOf(mesh, c[2], where), a, b, out);
+      const int r = cast.cross(coordinatesOf(mesh, c[0], where), coordinatesOf(mesh, c[1], where),
+                               coordinatesOf(mesh, c[2], where), out);
       if (r > 0) {
         // Only hits allocate.
         Vector<T> hit(3);
