@@ -185,8 +185,9 @@ template <typename T>
 TriMeshQuery<T>::TriMeshQuery()
     : triMesh(nullptr),
       numSlots(0),
-      normalsLaidOut(false),
-      productsLaidOut(false),
+      // Unbound, the empty forms are the laid-out ones.
+      normalsLaidOut(true),
+      productsLaidOut(true),
       boundingSpheresInitialized(false) {}
 
 template <typename T>
