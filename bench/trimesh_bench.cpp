@@ -1,8 +1,12 @@
 // Loading, normals and memory of large triangle meshes: the viewer opens
 // scans of about a million triangles through TriMesh<float>. Each figure has
 // its reference in this program: the bare from_chars pass over the same
-// file's numbers for reading, the 100,000-triangle mesh for the growth of
-// the normals and stars, and the coordinates' own size for memory.
+// file's numbers into flat arrays for reading, the 100,000-triangle mesh for
+// the growth of the normals and stars, and the coordinates' own size for
+// memory. The read is split as far as the public interface allows: the
+// parse alone (the shape reader into flat arrays), the slots and stars
+// (setTriangles), the normals (computeNormals), and the whole read of the
+// file with its normals and without them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "shapes/shapetextreader.h"
 #include "shapes/trimesh.h"
 
 namespace {
@@ -55,14 +60,19 @@ int rings(int triangles) { return triangles == 1000000 ? 501 : 201; }
 int segments(int triangles) { return triangles == 1000000 ? 1000 : 250; }
 
 // The ".tm" file of the sphere with its normals, written once per size.
+// A negative count names the same sphere's file without its normals.
+std::string spherePath(int triangles) {
+  return "/tmp/corvane-trimesh-bench-" + std::to_string(getpid()) + "-" + std::to_string(triangles) + ".tm";
+}
+
 const std::string& sphereFile(int triangles) {
   static std::map<int, std::string> files;
   auto found = files.find(triangles);
   if (found != files.end()) return found->second;
-  TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
-  mesh.computeNormals();
-  const std::string path = "/tmp/corvane-trimesh-bench-" + std::to_string(getpid()) + "-" +
-                           std::to_string(triangles) + ".tm";
+  const int size = triangles < 0 ? -triangles : triangles;
+  TriMesh<float> mesh = sphere(segments(size), rings(size));
+  if (triangles > 0) mesh.computeNormals();
+  const std::string path = spherePath(triangles);
   std::remove(path.c_str());
   mesh.save(path, true);
   return files.emplace(triangles, path).first->second;
@@ -70,10 +80,7 @@ const std::string& sphereFile(int triangles) {
 
 struct RemoveFiles {
   ~RemoveFiles() {
-    for (int t : {100000, 1000000}) {
-      const std::string path = "/tmp/corvane-trimesh-bench-" + std::to_string(getpid()) + "-" + std::to_string(t) + ".tm";
-      std::remove(path.c_str());
-    }
+    for (int t : {100000, 1000000, -1000000}) std::remove(spherePath(t).c_str());
   }
 } removeFiles;
 
@@ -107,8 +114,80 @@ void BM_FromCharsReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FromCharsReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Reference of the issue: the file read whole and its numbers parsed with
+// from_chars into flat arrays of the right types (coordinates, corners,
+// normals), without any of the reader's checks.
+void BM_FromCharsFlatArrays(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::string text = slurpFile(path);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto next = [&p, end]() {
+      while (p < end && (*p == ' ' || *p == '\n' || *p == '#')) ++p;
+    };
+    auto integer = [&]() {
+      next();
+      int value = 0;
+      p = std::from_chars(p, end, value).ptr;
+      return value;
+    };
+    integer();
+    const int space = integer();
+    const int n = integer();
+    std::vector<float> coordinates(static_cast<std::size_t>(n) * space);
+    for (float& x : coordinates) {
+      next();
+      p = std::from_chars(p, end, x).ptr;
+    }
+    const int m = integer();
+    std::vector<int> corners(3 * static_cast<std::size_t>(m));
+    for (int& c : corners) c = integer();
+    std::vector<float> normals;
+    if (integer() != 0) {
+      normals.resize(coordinates.size());
+      for (float& x : normals) {
+        next();
+        p = std::from_chars(p, end, x).ptr;
+      }
+    }
+    benchmark::DoNotOptimize(coordinates.data());
+    benchmark::DoNotOptimize(corners.data());
+    benchmark::DoNotOptimize(normals.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FromCharsFlatArrays)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Parse stage of the read: the shape reader's checked numbers of the same
+// file into flat arrays, as TriMesh<float>::read takes them.
+void BM_ParseWithShapeReader(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::ifstream in(path);
+    ShapeTextReader reader(in, "bench");
+    const ShapeTextReader::Header header = reader.readHeader("count");
+    std::vector<float> coordinates;
+    const std::int64_t values = static_cast<std::int64_t>(header.count) * header.space;
+    for (std::int64_t k = 0; k < values; ++k) coordinates.push_back(reader.readValue<float>("coordinate"));
+    const int m = reader.readItem("count", true).value;
+    std::vector<int> corners;
+    for (std::int64_t k = 0; k < 3 * static_cast<std::int64_t>(m); ++k)
+      corners.push_back(reader.readValue<int>("corner"));
+    std::vector<float> normals;
+    if (reader.readItem("flag", true).value != 0)
+      for (std::int64_t k = 0; k < values; ++k) normals.push_back(reader.readValue<float>("normal"));
+    benchmark::DoNotOptimize(coordinates.data());
+    benchmark::DoNotOptimize(corners.data());
+    benchmark::DoNotOptimize(normals.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseWithShapeReader)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_ReadTriMesh(benchmark::State& state) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  const int triangles = static_cast<int>(state.range(0) < 0 ? -state.range(0) : state.range(0));
   for (auto _ : state) {
     auto mesh = std::make_unique<TriMesh<float>>(path);
     benchmark::DoNotOptimize(mesh->getNumTriangles());
@@ -117,9 +196,11 @@ void BM_ReadTriMesh(benchmark::State& state) {
     mesh.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * triangles);
 }
-BENCHMARK(BM_ReadTriMesh)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// 1,000,000: the file with its normals; -1,000,000: without, so the read
+// computes them.
+BENCHMARK(BM_ReadTriMesh)->Arg(1000000)->Arg(-1000000)->Unit(benchmark::kMillisecond);
 
 // Items are triangles: a flat rate across the two sizes is linear growth.
 void BM_ComputeNormals(benchmark::State& state) {
@@ -160,13 +241,37 @@ long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// What a loaded mesh keeps: vertices, normals, triangles, index triples and
-// stars. Measured in a child process so that nothing else runs in between,
-// with freed memory handed back before each reading.
+// The peak resident size (VmHWM) in bytes, 0 when unknown.
+long peakBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      long kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  return 0;
+}
+
+// Starts the peak over from the current resident size; false when the
+// kernel cannot.
+bool resetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  return static_cast<bool>(clear);
+}
+
+// What a loaded mesh keeps (vertices, normals, slots, index vectors and
+// stars), and the peak that reading it adds with every temporary. Measured
+// in a child process so that nothing else runs in between, with freed
+// memory handed back before each reading. Items of 1,000,000: the file with
+// normals; -1,000,000: without, so that they are computed.
 void BM_LoadedMeshMemory(benchmark::State& state) {
-  const int triangles = static_cast<int>(state.range(0));
-  const std::string& path = sphereFile(triangles);
-  double perTriangle[2] = {0, 0};
+  const int file = static_cast<int>(state.range(0));
+  const int triangles = file < 0 ? -file : file;
+  const std::string& path = sphereFile(file);
+  double perTriangle[3] = {0, 0, 0};
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -177,12 +282,15 @@ void BM_LoadedMeshMemory(benchmark::State& state) {
     if (child == 0) {
       close(fds[0]);
       malloc_trim(0);
+      const bool peak = resetPeak();
       const long before = residentBytes();
       const std::size_t usedBefore = mallinfo2().uordblks;
       auto* mesh = new TriMesh<float>(path);
+      const long highest = peakBytes();
       malloc_trim(0);
-      const double result[2] = {static_cast<double>(residentBytes() - before) / triangles,
-                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles};
+      const double result[3] = {static_cast<double>(residentBytes() - before) / triangles,
+                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles,
+                                peak ? static_cast<double>(highest - before) / triangles : -1.0};
       benchmark::DoNotOptimize(mesh);
       if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
       _exit(0);
@@ -195,12 +303,13 @@ void BM_LoadedMeshMemory(benchmark::State& state) {
   }
   state.counters["resident_bytes_per_triangle"] = perTriangle[0];
   state.counters["allocated_bytes_per_triangle"] = perTriangle[1];
+  state.counters["peak_added_bytes_per_triangle"] = perTriangle[2];
   // Reference: the file's own numbers held as floats and ints.
   const int vertices = 2 + segments(triangles) * (rings(triangles) - 1);
   state.counters["coordinate_bytes_per_triangle"] =
       static_cast<double>(vertices * 6 * sizeof(float) + static_cast<std::size_t>(triangles) * 3 * sizeof(int)) /
       triangles;
 }
-BENCHMARK(BM_LoadedMeshMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedMeshMemory)->Arg(1000000)->Arg(-1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,12 +3,21 @@
 // The reference in this program is the bare brute-force loop of the same
 // plane-crossing and projection test over the same triangles, spread over all
 // cores with OpenMP, that only counts its hits. Binding is timed at two sizes
-// to show that it grows linearly.
+// to show that it grows linearly. The bind of a freshly opened closed mesh of
+// a million triangles, as the picking does on its first pick, is measured in
+// a child process: its time, and the memory it adds at its peak and keeps,
+// beside the mesh's own coordinates and corners as reference.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shapes/trimeshquery.h"
@@ -71,8 +80,9 @@ void BM_RayQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_RayQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same test on the same triangles, nothing else: the plane of the
-// unnormalised normal, the crossing parameter, the projection test.
+// The same test on the same triangles, nothing else: the corners and
+// coordinates as the mesh holds them, the plane of the unnormalised normal,
+// the crossing parameter, the projection test.
 void BM_RayReference(benchmark::State& state) {
   const TriMesh<float>& mesh = terrain(kSide);
   const std::vector<Edge<float>> segments = picks();
@@ -86,10 +96,10 @@ void BM_RayReference(benchmark::State& state) {
     int found = 0;
 #pragma omp parallel for schedule(static) reduction(+ : found)
     for (int i = 0; i < n; ++i) {
-      const Triangle<float>* t = mesh.triangle(i);
-      const float* v0 = t->vertex(0).data();
-      const float* v1 = t->vertex(1).data();
-      const float* v2 = t->vertex(2).data();
+      const int* c = mesh.getTriangleIndexes(i).data();
+      const float* v0 = mesh[c[0]].data();
+      const float* v1 = mesh[c[1]].data();
+      const float* v2 = mesh[c[2]].data();
       const float e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
       const float f[3] = {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
       float nrm[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
@@ -123,5 +133,120 @@ void BM_Bind(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Bind)->Arg(kSide / 2)->Arg(kSide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A closed latitude-longitude sphere of 2 s (r - 1) triangles, (1000, 501)
+// giving 1,000,000, built as a reader does: vertices first, then the whole
+// triangle list at once.
+std::unique_ptr<TriMesh<float>> sphere(int s, int r) {
+  const int n = 2 + s * (r - 1);
+  auto mesh = std::make_unique<TriMesh<float>>(3, n, 0, 0);
+  const double pi = 3.141592653589793;
+  (*mesh)[0] = Vector<float>(std::vector<float>{0, 0, 1});
+  (*mesh)[n - 1] = Vector<float>(std::vector<float>{0, 0, -1});
+  for (int ring = 1; ring < r; ++ring) {
+    const double theta = pi * ring / r;
+    for (int k = 0; k < s; ++k) {
+      const double phi = 2 * pi * k / s;
+      Vector<float>& v = (*mesh)[1 + (ring - 1) * s + k];
+      v[0] = static_cast<float>(std::sin(theta) * std::cos(phi));
+      v[1] = static_cast<float>(std::sin(theta) * std::sin(phi));
+      v[2] = static_cast<float>(std::cos(theta));
+    }
+  }
+  auto at = [s](int ring, int k) { return 1 + (ring - 1) * s + (k % s); };
+  std::vector<Vector<int>> list;
+  list.reserve(static_cast<std::size_t>(2 * s * (r - 1)));
+  auto add = [&list](int a, int b, int c) { list.push_back(Vector<int>(std::vector<int>{a, b, c})); };
+  for (int k = 0; k < s; ++k) add(0, at(1, k), at(1, k + 1));
+  for (int ring = 1; ring < r - 1; ++ring)
+    for (int k = 0; k < s; ++k) {
+      add(at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
+      add(at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
+    }
+  for (int k = 0; k < s; ++k) add(n - 1, at(r - 1, k + 1), at(r - 1, k));
+  mesh->setTriangles(list);
+  return mesh;
+}
+
+long residentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The peak resident size (VmHWM) in bytes, 0 when unknown.
+long peakBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      long kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  return 0;
+}
+
+// Starts the peak over from the current resident size; false when the
+// kernel cannot.
+bool resetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  return static_cast<bool>(clear);
+}
+
+// The first bind of a mesh nothing has queried yet, in a child process so
+// that no earlier bind has touched the mesh: milliseconds, and the bytes per
+// triangle it adds at its peak, keeps resident and keeps allocated. The
+// reference is the mesh's coordinates and corners as flat arrays.
+void BM_FirstBindOfOpenedSphere(benchmark::State& state) {
+  const int segments = 1000, rings = 501;
+  const int triangles = 2 * segments * (rings - 1);
+  double figures[4] = {0, 0, 0, 0};
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      std::unique_ptr<TriMesh<float>> mesh = sphere(segments, rings);
+      auto* query = new TriMeshQuery<float>();
+      malloc_trim(0);
+      const bool peak = resetPeak();
+      const long before = residentBytes();
+      const std::size_t usedBefore = mallinfo2().uordblks;
+      const auto start = std::chrono::steady_clock::now();
+      query->setTriMesh(*mesh);
+      const auto stop = std::chrono::steady_clock::now();
+      const long highest = peakBytes();
+      malloc_trim(0);
+      const double result[4] = {std::chrono::duration<double, std::milli>(stop - start).count(),
+                                peak ? static_cast<double>(highest - before) / triangles : -1.0,
+                                static_cast<double>(residentBytes() - before) / triangles,
+                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles};
+      benchmark::DoNotOptimize(query);
+      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
+      _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], figures, sizeof figures) != sizeof figures) state.SkipWithError("child");
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  state.counters["bind_ms"] = figures[0];
+  state.counters["peak_added_bytes_per_triangle"] = figures[1];
+  state.counters["resident_bytes_per_triangle"] = figures[2];
+  state.counters["allocated_bytes_per_triangle"] = figures[3];
+  const int vertices = 2 + segments * (rings - 1);
+  state.counters["coordinate_bytes_per_triangle"] =
+      static_cast<double>(vertices * 3 * sizeof(float) + static_cast<std::size_t>(triangles) * 3 * sizeof(int)) /
+      triangles;
+}
+BENCHMARK(BM_FirstBindOfOpenedSphere)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

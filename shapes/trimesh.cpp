@@ -51,72 +51,237 @@ void normalize(T* x, int n) {
 // Slots.
 
 template <typename T>
-TriMesh<T>::Slot::Slot() : indexes(), corners{-1, -1, -1} {}
+TriMesh<T>::Block::Block() : used(0), serverCorners(), triangles(nullptr) {}
 
 template <typename T>
-TriMesh<T>::Slot::~Slot() {
-  destroy();
+TriMesh<T>::Block::~Block() {
+  TriangleTable* table = triangles.load();
+  if (table != nullptr) {
+    for (int k = 0; k < kBlockSize; ++k) delete table[k].load();
+    delete[] table;
+  }
+  for (int k = 0; k < used; ++k) view(k).~Vector<int>();
 }
 
 template <typename T>
-Triangle<T>* TriMesh<T>::Slot::triangle() {
-  return live() ? std::launder(reinterpret_cast<Triangle<T>*>(room)) : nullptr;
-}
-
-template <typename T>
-const Triangle<T>* TriMesh<T>::Slot::triangle() const {
-  return live() ? std::launder(reinterpret_cast<const Triangle<T>*>(room)) : nullptr;
-}
-
-template <typename T>
-void TriMesh<T>::Slot::destroy() {
-  if (!live()) return;
-  triangle()->~Triangle<T>();
-  corners[0] = -1;
-}
-
-template <typename T>
-typename TriMesh<T>::Slot& TriMesh<T>::newSlot(const Vector<int>* t, int a, int b, int c) {
-  if (slotCount == INT32_MAX) throw std::bad_alloc();
-  const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
-  if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-  Slot& s = storage(slotCount);
-  // Built before the slot counts: a failure leaves it unused.
-  new (s.room) Triangle<T>(*this, a, b, c);
-  s.corners[0] = a;
-  s.corners[1] = b;
-  s.corners[2] = c;
-  try {
-    if (t == nullptr || t->getSize() == 3)
-      s.indexes.setSize(3, s.corners);
+std::size_t TriMesh<T>::epochOf(int i) const {
+  // The last epoch starting at or before i; there are few.
+  std::size_t lo = 0, hi = epochs.size() - 1;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    if (epochs[mid].first <= i)
+      lo = mid;
     else
-      s.indexes = *t;
-  } catch (...) {
-    s.destroy();
-    throw;
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+template <typename T>
+const Triangle<T>* TriMesh<T>::triangle(int i) const {
+  assert(i >= 0 && i < slotCount);
+  if (!live(i)) return nullptr;
+  const Triangle<T>* made = madeTriangle(i);
+  if (made != nullptr) return made;
+  std::lock_guard<std::mutex> lock(making);
+  Block& b = const_cast<Block&>(block(i));
+  TriangleTable* table = b.triangles.load(std::memory_order_acquire);
+  if (table == nullptr) {
+    table = new TriangleTable[kBlockSize];
+    for (int k = 0; k < kBlockSize; ++k) table[k].store(nullptr, std::memory_order_relaxed);
+    b.triangles.store(table, std::memory_order_release);
+  }
+  TriangleTable& entry = table[i & (kBlockSize - 1)];
+  made = entry.load(std::memory_order_acquire);
+  if (made != nullptr) return made;
+  // As Triangle(mesh, a, b, c) would have made it when the slot was added.
+  auto t = std::make_unique<Triangle<T>>();
+  t->setOpen(false);
+  const Epoch& epoch = epochs[epochOf(i)];
+  if (epoch.server != nullptr) t->setServer(*epoch.server);
+  const int* s = serverCorners(i);
+  static_cast<Vertices<T>&>(*t).setSize(3, false);
+  for (int k = 0; k < 3; ++k) t->setIndex(k, s[k]);
+  // The triangle's reference replaces the one the epoch held for the slot.
+  if (epoch.server != nullptr) {
+    --epoch.held;
+    epoch.server->deref();
+  }
+  entry.store(t.get(), std::memory_order_release);
+  return t.release();
+}
+
+template <typename T>
+const Triangle<T>& TriMesh<T>::face(int i, Triangle<T>& scratch) const {
+  const Triangle<T>* made = madeTriangle(i);
+  if (made != nullptr) return *made;
+  VertexServer<T>* server = epochs[epochOf(i)].server;
+  if (server == nullptr)
+    scratch.VertexClient<T>::assign(Triangle<T>());
+  else
+    scratch.setServer(*server);
+  if (scratch.getNumVertices() != 3) static_cast<Vertices<T>&>(scratch).setSize(3, false);
+  const int* s = serverCorners(i);
+  for (int k = 0; k < 3; ++k) scratch.setIndex(k, s[k]);
+  return scratch;
+}
+
+template <typename T>
+void TriMesh<T>::newSlot(const Vector<int>* t, int a, int b, int c) {
+  if (slotCount == INT32_MAX) throw std::bad_alloc();
+  const std::size_t number = static_cast<std::size_t>(slotCount >> kBlockBits);
+  const int k = slotCount & (kBlockSize - 1);
+  if (number == blocks.size()) blocks.push_back(std::make_unique<Block>());
+  Block& to = *blocks[number];
+  VertexServer<T>* server = this->getServer();
+  const int s[3] = {this->getIndex(a), this->getIndex(b), this->getIndex(c)};
+  const bool identity = s[0] == a && s[1] == b && s[2] == c;
+  // Everything that may fail comes first: a failure leaves the slot unused.
+  if (epochs.empty() || epochs.back().server != server) epochs.reserve(epochs.size() + 1);
+  if (!identity && to.serverCorners == nullptr) {
+    std::unique_ptr<int[]> copy(new int[3 * kBlockSize]);
+    std::copy(to.corners, to.corners + 3 * k, copy.get());
+    to.serverCorners = std::move(copy);
+  }
+  int* p = to.corners + 3 * k;
+  if (t == nullptr || t->getSize() == 3)
+    new (&to.view(k)) Vector<int>(3, p);
+  else
+    new (&to.view(k)) Vector<int>(*t);
+  ++to.used;
+  p[0] = a;
+  p[1] = b;
+  p[2] = c;
+  if (to.serverCorners != nullptr) std::copy(s, s + 3, to.serverCorners.get() + 3 * k);
+  if (epochs.empty() || epochs.back().server != server) epochs.push_back(Epoch{slotCount, server, 0});
+  if (server != nullptr) {
+    server->ref();
+    ++epochs.back().held;
   }
   ++slotCount;
-  return s;
 }
 
 template <typename T>
 void TriMesh<T>::dropTriangles() {
   blocks.clear();
   slotCount = 0;
+  std::vector<Epoch> gone;
+  gone.swap(epochs);
+  for (const Epoch& e : gone)
+    if (e.server != nullptr && e.held > 0) e.server->dropRefs(e.held);
+}
+
+// Stars.
+
+template <typename T>
+int TriMesh<T>::starCount() const {
+  if (listed) return static_cast<int>(stars.size());
+  return starFirst.empty() ? 0 : static_cast<int>(starFirst.size()) - 1;
+}
+
+template <typename T>
+const int* TriMesh<T>::starBegin(int v) const {
+  const std::size_t u = static_cast<std::size_t>(v);
+  return listed ? stars[u].data() : starItems.get() + starFirst[u];
+}
+
+template <typename T>
+const int* TriMesh<T>::starEnd(int v) const {
+  const std::size_t u = static_cast<std::size_t>(v);
+  return listed ? stars[u].data() + stars[u].size() : starItems.get() + starFirst[u + 1];
+}
+
+template <typename T>
+void TriMesh<T>::buildStars(int n) {
+  // Counted first, so each star takes exactly its room: the degrees go one
+  // place up and are summed into starts, then each start moves along as its
+  // star fills, ending as the next star's start.
+  const std::size_t count = static_cast<std::size_t>(n);
+  const std::int64_t total = 3 * static_cast<std::int64_t>(slotCount);
+  if (total > INT32_MAX) {
+    // Past an int's reach only the lists can hold them.
+    std::vector<std::vector<int>> lists(count);
+    for (int i = 0; i < slotCount; ++i) {
+      if (!live(i)) continue;
+      for (int c = 0; c < 3; ++c) lists[static_cast<std::size_t>(corners(i)[c])].push_back(i);
+    }
+    stars.swap(lists);
+    starFirst = std::vector<int>();
+    starItems.reset();
+    listed = true;
+    return;
+  }
+  std::vector<int> first(count + 2, 0);
+  for (int i = 0; i < slotCount; ++i) {
+    const int* p = corners(i);
+    if (p[0] < 0) continue;
+    for (int c = 0; c < 3; ++c) ++first[static_cast<std::size_t>(p[c]) + 2];
+  }
+  for (std::size_t v = 2; v < first.size(); ++v) first[v] += first[v - 1];
+  std::unique_ptr<int[]> items(new int[static_cast<std::size_t>(first.back()) + 1]);
+  for (int i = 0; i < slotCount; ++i) {
+    const int* p = corners(i);
+    if (p[0] < 0) continue;
+    for (int c = 0; c < 3; ++c) items[static_cast<std::size_t>(first[static_cast<std::size_t>(p[c]) + 1]++)] = i;
+  }
+  first.pop_back();
+  starFirst.swap(first);
+  starItems.swap(items);
+  stars = std::vector<std::vector<int>>();
+  listed = false;
+}
+
+template <typename T>
+void TriMesh<T>::listStars() {
+  if (listed) return;
+  const int n = starCount();
+  std::vector<std::vector<int>> lists(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) lists[static_cast<std::size_t>(v)].assign(starBegin(v), starEnd(v));
+  stars.swap(lists);
+  starFirst = std::vector<int>();
+  starItems.reset();
+  listed = true;
+}
+
+template <typename T>
+void TriMesh<T>::resizeStars(int n) {
+  const int had = starCount();
+  if (!listed && n >= had) {
+    // New vertices have empty stars: the packed form just grows.
+    if (starFirst.empty()) starFirst.push_back(0);
+    starFirst.resize(static_cast<std::size_t>(n) + 1, starFirst.back());
+    return;
+  }
+  listStars();
+  stars.resize(static_cast<std::size_t>(n));
 }
 
 // Construction and copying.
 
 template <typename T>
-TriMesh<T>::TriMesh() : Vertices<T>(), blocks(), slotCount(0), normals(), stars(), vertexColors() {}
+TriMesh<T>::TriMesh()
+    : Vertices<T>(),
+      blocks(),
+      slotCount(0),
+      epochs(),
+      normals(),
+      listed(false),
+      starFirst(),
+      starItems(),
+      stars(),
+      vertexColors() {}
 
 template <typename T>
 TriMesh<T>::TriMesh(int space, int numVertices, int capacity, int growth)
     : Vertices<T>(space, numVertices, capacity, growth),
       blocks(),
       slotCount(0),
+      epochs(),
       normals(),
-      stars(static_cast<std::size_t>(std::max(numVertices, 0))),
+      listed(false),
+      starFirst(static_cast<std::size_t>(std::max(numVertices, 0)) + 1, 0),
+      starItems(),
+      stars(),
       vertexColors() {}
 
 template <typename T>
@@ -124,8 +289,12 @@ TriMesh<T>::TriMesh(const Vertices<T>& vertices)
     : Vertices<T>(vertices),
       blocks(),
       slotCount(0),
+      epochs(),
       normals(),
-      stars(static_cast<std::size_t>(vertices.getNumVertices())),
+      listed(false),
+      starFirst(static_cast<std::size_t>(vertices.getNumVertices()) + 1, 0),
+      starItems(),
+      stars(),
       vertexColors() {}
 
 template <typename T>
@@ -135,7 +304,16 @@ TriMesh<T>::TriMesh(const std::string& path) : TriMesh() {
 
 template <typename T>
 TriMesh<T>::TriMesh(const TriMesh& other)
-    : Vertices<T>(other), blocks(), slotCount(0), normals(), stars(), vertexColors() {
+    : Vertices<T>(other),
+      blocks(),
+      slotCount(0),
+      epochs(),
+      normals(),
+      listed(false),
+      starFirst(),
+      starItems(),
+      stars(),
+      vertexColors() {
   *this = other;
 }
 
@@ -155,24 +333,64 @@ template <typename T>
 void TriMesh<T>::assign(const TriMesh& other) {
   if (&other == this) return;
   clear();
-  blocks.reserve(other.blocks.size());
+  Blocks copy;
+  copy.reserve(other.blocks.size());
+  std::vector<Epoch> times(other.epochs);
+  for (Epoch& e : times) e.held = 0;
+  // Taken as the copy fills, so that a failure releases exactly those.
+  struct Release {
+    std::vector<Epoch>& list;
+    ~Release() {
+      for (const Epoch& e : list)
+        if (e.server != nullptr && e.held > 0) e.server->dropRefs(e.held);
+    }
+  } release{times};
+  std::size_t epoch = 0;
   for (int i = 0; i < other.slotCount; ++i) {
-    const Slot& from = other.slot(i);
-    const std::size_t block = static_cast<std::size_t>(slotCount >> kBlockBits);
-    if (block == blocks.size()) blocks.emplace_back(new Slot[kBlockSize]);
-    Slot& to = storage(slotCount);
-    // The copy shares the other's server and its server indexes.
-    if (from.live()) new (to.room) Triangle<T>(*from.triangle());
-    to.corners[0] = from.corners[0];
-    to.corners[1] = from.corners[1];
-    to.corners[2] = from.corners[2];
-    if (from.indexes.data() == from.corners)
-      to.indexes.setSize(3, to.corners);
+    const int k = i & (kBlockSize - 1);
+    if (k == 0) copy.push_back(std::make_unique<Block>());
+    Block& to = *copy.back();
+    const Block& from = other.block(i);
+    if (k == 0 && from.serverCorners != nullptr) {
+      to.serverCorners.reset(new int[3 * kBlockSize]);
+      std::copy(from.serverCorners.get(), from.serverCorners.get() + 3 * from.used, to.serverCorners.get());
+    }
+    std::copy(from.corners + 3 * k, from.corners + 3 * k + 3, to.corners + 3 * k);
+    const Vector<int>& indexes = from.view(k);
+    if (indexes.data() == from.corners + 3 * k)
+      new (&to.view(k)) Vector<int>(3, to.corners + 3 * k);
     else
-      to.indexes = from.indexes;
-    ++slotCount;
+      new (&to.view(k)) Vector<int>(indexes);
+    ++to.used;
+    if (from.corners[3 * k] < 0) continue;
+    // The copy of a made triangle shares its server and its server indexes.
+    const Triangle<T>* made = other.madeTriangle(i);
+    if (made != nullptr) {
+      if (to.triangles.load() == nullptr) {
+        to.triangles.store(new TriangleTable[kBlockSize]);
+        for (int j = 0; j < kBlockSize; ++j) to.triangles.load()[j].store(nullptr);
+      }
+      to.triangles.load()[k].store(new Triangle<T>(*made));
+      continue;
+    }
+    while (epoch + 1 < times.size() && times[epoch + 1].first <= i) ++epoch;
+    if (times[epoch].server != nullptr) {
+      times[epoch].server->ref();
+      ++times[epoch].held;
+    }
   }
-  stars = other.stars;
+  blocks.swap(copy);
+  slotCount = other.slotCount;
+  epochs.swap(times);
+  listed = other.listed;
+  if (listed) {
+    stars = other.stars;
+  } else {
+    starFirst = other.starFirst;
+    const std::size_t items = starFirst.empty() ? 0 : static_cast<std::size_t>(starFirst.back());
+    starItems.reset(new int[items + 1]);
+    std::copy(other.starItems.get(), other.starItems.get() + items, starItems.get());
+  }
   normals = other.normals;
 }
 
@@ -187,8 +405,10 @@ template <typename T>
 void TriMesh<T>::clear() {
   dropTriangles();
   normals.setSize(0, true);
-  stars.clear();
-  stars.shrink_to_fit();
+  listed = false;
+  starFirst = std::vector<int>();
+  starItems.reset();
+  stars = std::vector<std::vector<int>>();
   vertexColors.reset();
 }
 
@@ -203,25 +423,25 @@ void TriMesh<T>::setSize(int n) {
     if (t[0] >= n || t[1] >= n || t[2] >= n) raise<SizeError>(where, "A triangle names a vertex beyond the new size");
   }
   Vertices<T>::setSize(n, true);
-  stars.resize(static_cast<std::size_t>(n));
+  resizeStars(n);
 }
 
 template <typename T>
 void TriMesh<T>::append(const Vertices<T>& vertices) {
   Vertices<T>::append(vertices);
-  stars.resize(static_cast<std::size_t>(this->getNumVertices()));
+  resizeStars(this->getNumVertices());
 }
 
 template <typename T>
 void TriMesh<T>::append(const Vector<T>& vertex) {
   Vertices<T>::append(vertex);
-  stars.resize(static_cast<std::size_t>(this->getNumVertices()));
+  resizeStars(this->getNumVertices());
 }
 
 template <typename T>
 void TriMesh<T>::checkTriangle(const Vector<int>& t) const {
   // A vertex number must name a vertex that has a star (clear() leaves none).
-  const int n = std::min(this->getNumVertices(), static_cast<int>(stars.size()));
+  const int n = std::min(this->getNumVertices(), starCount());
   bool valid = t.getSize() >= 3;
   for (int k = 0; valid && k < 3; ++k) valid = t[k] >= 0 && t[k] < n;
   if (!valid) raise<SizeError>("void TriMesh<T>::addTriangle(const Vector<int>&)", "Invalid vertex number in triangle");
@@ -237,6 +457,7 @@ void TriMesh<T>::addChecked(const Vector<int>& t) {
 template <typename T>
 void TriMesh<T>::addTriangle(const Vector<int>& t) {
   checkTriangle(t);
+  listStars();
   addChecked(t);
 }
 
@@ -247,61 +468,67 @@ void TriMesh<T>::addTriangle(int a, int b, int c) {
 }
 
 template <typename T>
-void TriMesh<T>::resetStars(const std::vector<std::size_t>& degree) {
-  // Exactly the room each star will take: no growth slack per vertex.
-  stars.resize(degree.size());
-  for (std::size_t v = 0; v < degree.size(); ++v) {
-    std::vector<int>& star = stars[v];
-    star.clear();
-    if (star.capacity() != degree[v]) star.shrink_to_fit();
-    star.reserve(degree[v]);
-  }
-}
-
-template <typename T>
 void TriMesh<T>::setTriangles(const std::vector<Vector<int>>& list) {
-  const std::size_t n = static_cast<std::size_t>(this->getNumVertices());
   // Checked against the stars it will have, before anything goes.
-  const std::size_t kept = stars.size();
-  stars.resize(std::max(kept, n));
+  const int n = this->getNumVertices();
+  const int kept = starCount();
+  if (kept < n) resizeStars(n);
   try {
     for (const Vector<int>& t : list) checkTriangle(t);
   } catch (...) {
-    stars.resize(kept);
+    resizeStars(kept);
     throw;
   }
   dropTriangles();
-  std::vector<std::size_t> degree(n, 0);
-  for (const Vector<int>& t : list)
-    for (int c = 0; c < 3; ++c) ++degree[static_cast<std::size_t>(t[c])];
-  resetStars(degree);
   blocks.reserve((list.size() + kBlockSize - 1) / kBlockSize);
-  for (const Vector<int>& t : list) {
-    addChecked(t);
-    if (triangle(slotCount - 1)->getServer() != this->getServer()) std::cerr << "server differ " << std::endl;
+  try {
+    for (const Vector<int>& t : list) {
+      newSlot(&t, t[0], t[1], t[2]);
+      if (epochs[epochOf(slotCount - 1)].server != this->getServer()) std::cerr << "server differ " << std::endl;
+    }
+  } catch (...) {
+    // Out of memory part way: the stars still name only the slots made.
+    buildStars(n);
+    throw;
   }
+  buildStars(n);
 }
 
 template <typename T>
 void TriMesh<T>::removeTriangle(int i) {
   if (i < 0 || i >= slotCount) raise<SizeError>("void TriMesh<T>::removeTriangle(int)", "Triangle number out of range");
-  Slot& s = slot(i);
-  if (!s.live()) return;
+  if (!live(i)) return;
+  listStars();
+  Block& b = block(i);
+  const int k = i & (kBlockSize - 1);
   for (int c = 0; c < 3; ++c) {
-    const std::size_t v = static_cast<std::size_t>(s.indexes[c]);
+    const std::size_t v = static_cast<std::size_t>(b.view(k)[c]);
     if (v >= stars.size()) continue;
     std::vector<int>& star = stars[v];
     star.erase(std::remove(star.begin(), star.end(), i), star.end());
   }
-  s.destroy();
-  s.indexes.fill(-1);
-  s.corners[0] = s.corners[1] = s.corners[2] = -1;
+  TriangleTable* table = b.triangles.load();
+  Triangle<T>* made = table == nullptr ? nullptr : table[k].load();
+  if (made != nullptr) {
+    table[k].store(nullptr);
+    delete made;
+  } else {
+    const Epoch& epoch = epochs[epochOf(i)];
+    if (epoch.server != nullptr) {
+      --epoch.held;
+      epoch.server->deref();
+    }
+  }
+  b.view(k).fill(-1);
+  int* p = b.corners + 3 * k;
+  p[0] = p[1] = p[2] = -1;
 }
 
 template <typename T>
 void TriMesh<T>::remove(int v) {
   if (v < 0 || v >= this->getNumVertices()) raise<SizeError>("void TriMesh<T>::remove(int)", "Vertex number out of range");
   const std::size_t position = static_cast<std::size_t>(v);
+  listStars();
   if (position < stars.size()) {
     const std::vector<int> around = stars[position];
     for (int k : around) removeTriangle(k);
@@ -310,14 +537,24 @@ void TriMesh<T>::remove(int v) {
   Vertices<T>::remove(v);
   if (position < stars.size()) stars.erase(stars.begin() + static_cast<std::ptrdiff_t>(position));
   if (vertexColors != nullptr && v < vertexColors->getNumVertices()) vertexColors->remove(v);
-  // The triangles keep naming current vertex numbers.
+  // The triangles keep naming current vertex numbers; the server indexes
+  // they were added with stay as they were, so they are kept aside first.
+  for (const std::unique_ptr<Block>& b : blocks) {
+    if (b->serverCorners != nullptr) continue;
+    std::unique_ptr<int[]> copy(new int[3 * kBlockSize]);
+    std::copy(b->corners, b->corners + 3 * b->used, copy.get());
+    b->serverCorners = std::move(copy);
+  }
   for (int i = 0; i < slotCount; ++i) {
-    Slot& s = slot(i);
-    if (!s.live()) continue;
-    for (int k = 0; k < s.indexes.getSize(); ++k)
-      if (s.indexes[k] > v) --s.indexes[k];
-    if (s.indexes.data() != s.corners)
-      for (int k = 0; k < 3; ++k) s.corners[k] = s.indexes[k];
+    if (!live(i)) continue;
+    Block& b = block(i);
+    const int k = i & (kBlockSize - 1);
+    Vector<int>& indexes = b.view(k);
+    int* p = b.corners + 3 * k;
+    for (int j = 0; j < indexes.getSize(); ++j)
+      if (indexes[j] > v) --indexes[j];
+    if (indexes.data() != p)
+      for (int j = 0; j < 3; ++j) p[j] = indexes[j];
   }
 }
 
@@ -325,18 +562,17 @@ void TriMesh<T>::remove(int v) {
 
 template <typename T>
 std::vector<int> TriMesh<T>::star(int v) const {
-  assert(v >= 0 && static_cast<std::size_t>(v) < stars.size());
-  return stars[static_cast<std::size_t>(v)];
+  assert(v >= 0 && v < starCount());
+  return std::vector<int>(starBegin(v), starEnd(v));
 }
 
 template <typename T>
 std::vector<int> TriMesh<T>::neighbours(int v) const {
-  assert(v >= 0 && static_cast<std::size_t>(v) < stars.size());
-  const std::vector<int>& around = stars[static_cast<std::size_t>(v)];
+  assert(v >= 0 && v < starCount());
   std::vector<int> result;
-  result.reserve(2 * around.size());
-  for (int k : around) {
-    const int* c = slot(k).corners;
+  result.reserve(2 * static_cast<std::size_t>(starEnd(v) - starBegin(v)));
+  for (const int* k = starBegin(v); k != starEnd(v); ++k) {
+    const int* c = corners(*k);
     for (int j = 0; j < 3; ++j)
       if (c[j] != v) result.push_back(c[j]);
   }
@@ -348,12 +584,20 @@ std::vector<int> TriMesh<T>::neighbours(int v) const {
 template <typename T>
 void TriMesh<T>::neighbourLists(std::vector<int>& first, std::vector<int>& around) const {
   const int n = this->getNumVertices();
+  const int withStars = std::min(n, starCount());
   first.assign(static_cast<std::size_t>(n) + 1, 0);
   around.clear();
+  // Each list is sorted in place at the end of the packed array.
   for (int v = 0; v < n; ++v) {
-    if (static_cast<std::size_t>(v) < stars.size()) {
-      const std::vector<int> list = neighbours(v);
-      around.insert(around.end(), list.begin(), list.end());
+    if (v < withStars) {
+      const std::size_t start = around.size();
+      for (const int* k = starBegin(v); k != starEnd(v); ++k) {
+        const int* c = corners(*k);
+        for (int j = 0; j < 3; ++j)
+          if (c[j] != v) around.push_back(c[j]);
+      }
+      std::sort(around.begin() + static_cast<std::ptrdiff_t>(start), around.end());
+      around.erase(std::unique(around.begin() + static_cast<std::ptrdiff_t>(start), around.end()), around.end());
     }
     first[static_cast<std::size_t>(v) + 1] = static_cast<int>(around.size());
   }
@@ -379,26 +623,25 @@ void TriMesh<T>::computeNormals() {
   } else {
     const int n = this->getNumVertices();
     const int space = this->getSpace();
+    // The new server's coordinates start at zero.
     Vertices<T> fresh(space, n, 0, 0);
-    for (int v = 0; v < n; ++v) fresh[v].fill(T(0));
     normals = fresh;
     for (int i = 0; i < slotCount; ++i) {
-      const Slot& s = slot(i);
-      if (!s.live()) continue;
-      const Triangle<T>& t = *s.triangle();
-      const Vector<T>& p0 = t.vertex(0);
-      const Vector<T>& p1 = t.vertex(1);
-      const Vector<T>& p2 = t.vertex(2);
-      const int a = s.corners[0];
-      const int b = s.corners[1];
-      const int c = s.corners[2];
+      const int* corner = corners(i);
+      if (corner[0] < 0) continue;
+      const Vector<T>& p0 = cornerVertex(i, 0);
+      const Vector<T>& p1 = cornerVertex(i, 1);
+      const Vector<T>& p2 = cornerVertex(i, 2);
+      const int a = corner[0];
+      const int b = corner[1];
+      const int c = corner[2];
       const Vector<T>& A = (*this)[a];
       const Vector<T>& B = (*this)[b];
       const Vector<T>& C = (*this)[c];
       if (p0.getSize() != 3 || p1.getSize() != 3 || p2.getSize() != 3 || A.getSize() != 3 || B.getSize() != 3 ||
           C.getSize() != 3 || fresh[a].getSize() != 3) {
         // Not 3-D: the triangle's own normal raises the error that says so.
-        (void)t.normal(true);
+        (void)triangle(i)->normal(true);
         raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
       }
       // The unit normal of (P1 - P0) x (P2 - P1), as Triangle::normal(true).
@@ -480,13 +723,21 @@ int TriMesh<T>::read(std::istream& in) {
 
   const ShapeTextReader::Item count = reader.readItem("Invalid triangle count", true);
   if (count.value < 0) reader.fail("Invalid triangle count", count.line);
-  // Grows only as the numbers arrive: the count itself is not trusted.
-  std::vector<int> corners;
-  const std::int64_t m3 = 3 * static_cast<std::int64_t>(count.value);
-  for (std::int64_t k = 0; k < m3; ++k) {
-    const int v = reader.readValue<int>("Invalid or missing triangle");
-    if (v < 0 || v >= n) reader.fail("Triangle vertex number out of range", reader.line());
-    corners.push_back(v);
+  // The slots grow a block at a time, only as the numbers arrive: the count
+  // itself is not trusted. They become the mesh's own once all is read.
+  Blocks slots;
+  for (int i = 0; i < count.value; ++i) {
+    const int k = i & (kBlockSize - 1);
+    if (k == 0) slots.push_back(std::make_unique<Block>());
+    Block& b = *slots.back();
+    int* p = b.corners + 3 * k;
+    for (int c = 0; c < 3; ++c) {
+      const int v = reader.readValue<int>("Invalid or missing triangle");
+      if (v < 0 || v >= n) reader.fail("Triangle vertex number out of range", reader.line());
+      p[c] = v;
+    }
+    new (&b.view(k)) Vector<int>(3, p);
+    ++b.used;
   }
 
   const bool flag = !reader.atEnd() && reader.readItem("Invalid normals flag", true).value != 0;
@@ -519,15 +770,20 @@ int TriMesh<T>::read(std::istream& in) {
   this->commitBody(body);
   body.values = std::vector<T>();
   clear();
-  std::vector<std::size_t> degree(static_cast<std::size_t>(n), 0);
-  for (int v : corners) ++degree[static_cast<std::size_t>(v)];
-  resetStars(degree);
-  degree = std::vector<std::size_t>();
-  blocks.reserve((static_cast<std::size_t>(count.value) + kBlockSize - 1) / kBlockSize);
-  for (std::size_t k = 0; k < corners.size(); k += 3) {
-    const int number = slotCount;
-    newSlot(nullptr, corners[k], corners[k + 1], corners[k + 2]);
-    for (int c = 0; c < 3; ++c) stars[static_cast<std::size_t>(corners[k + c])].push_back(number);
+  epochs.reserve(1);
+  blocks.swap(slots);
+  slotCount = count.value;
+  // The new server's index list is the identity: the corners are the
+  // server indexes too, and one epoch holds a reference for every slot.
+  if (slotCount > 0) {
+    epochs.push_back(Epoch{0, this->getServer(), slotCount});
+    this->getServer()->addRefs(slotCount);
+  }
+  try {
+    buildStars(n);
+  } catch (...) {
+    dropTriangles();
+    throw;
   }
   if (read != nullptr)
     normals = *read;
@@ -555,12 +811,10 @@ void TriMesh<T>::write(std::ostream& out) const {
   writer.writeItem(n);
   for (int v = 0; v < n; ++v) writer.writeVertex((*this)[v]);
   int live = 0;
-  for (int i = 0; i < slotCount; ++i) live += slot(i).live() ? 1 : 0;
+  for (int i = 0; i < slotCount; ++i) live += this->live(i) ? 1 : 0;
   writer.writeItem(live);
-  for (int i = 0; i < slotCount; ++i) {
-    const Slot& s = slot(i);
-    if (s.live()) writer.writeIndexes(s.corners, 3);
-  }
+  for (int i = 0; i < slotCount; ++i)
+    if (this->live(i)) writer.writeIndexes(corners(i), 3);
   writer.writeItem(withNormals ? 1 : 0);
   if (withNormals)
     for (int v = 0; v < n; ++v) writer.writeVertex(normals[v]);
@@ -571,13 +825,14 @@ template <typename T>
 void TriMesh<T>::export2AsciiSTL(std::ostream& out) const {
   ShapeTextWriter writer(out, "void TriMesh<T>::export2AsciiSTL(ostream&) const", true);
   writer.writeLine("solid " + this->getName());
+  Triangle<T> scratch;
   for (int i = 0; i < slotCount; ++i) {
-    const Triangle<T>* t = slot(i).triangle();
-    if (t == nullptr) continue;
-    const Vector<T> normal = t->normal(true);
+    if (!live(i)) continue;
+    const Triangle<T>& t = face(i, scratch);
+    const Vector<T> normal = t.normal(true);
     writer.writeLabelled("  facet normal", normal.data(), 3);
     writer.writeLine("    outer loop");
-    for (int k = 0; k < 3; ++k) writer.writeLabelled("      vertex", t->vertex(k).data(), 3);
+    for (int k = 0; k < 3; ++k) writer.writeLabelled("      vertex", t.vertex(k).data(), 3);
     writer.writeLine("    endloop");
     writer.writeLine("  endfacet");
   }
@@ -624,9 +879,10 @@ T determinant(const T* const p[3], const T* c) {
 template <typename T>
 T TriMesh<T>::area() const {
   T sum = T(0);
+  Triangle<T> scratch;
   for (int i = 0; i < slotCount; ++i) {
-    const Triangle<T>* t = slot(i).triangle();
-    if (t == nullptr) continue;
+    if (!live(i)) continue;
+    const Triangle<T>* t = &face(i, scratch);
     if constexpr (std::is_integral_v<T>) {
       refuseForElementType<T>("T Vector<T>::norm() const");
     } else {
@@ -658,9 +914,10 @@ T TriMesh<T>::volume() const {
   if (this->getSpace() < 3) raise<SizeError>(where, kNotThreeDimensional);
   T sum = T(0);
   const T* p[3];
+  Triangle<T> scratch;
   for (int i = 0; i < slotCount; ++i) {
-    const Triangle<T>* t = slot(i).triangle();
-    if (t == nullptr) continue;
+    if (!live(i)) continue;
+    const Triangle<T>* t = &face(i, scratch);
     cornersOf(*t, p, where);
     sum = wrapAdd(sum, determinant(p, c.data()));
   }
@@ -698,9 +955,10 @@ Vector<T> TriMesh<T>::centerOfGravity() const {
   r.setZeros();
   T volume6 = T(0);
   const T* p[3];
+  Triangle<T> scratch;
   for (int i = 0; i < slotCount; ++i) {
-    const Triangle<T>* t = slot(i).triangle();
-    if (t == nullptr) continue;
+    if (!live(i)) continue;
+    const Triangle<T>* t = &face(i, scratch);
     // The three-coordinate sum cannot take a longer vertex.
     if (space > 3) raise<SizeError>("void Vector<T>::operator+=(const Vector&)", "The two vectors have different sizes");
     cornersOf(*t, p, where);
@@ -732,6 +990,7 @@ bool TriMesh<T>::contains(const Vector<T>& point) const {
     Vector<T> end(3);
     Vector<T> hit;
     const T* p[3];
+    Triangle<T> scratch;
     int count = 0;
     // Every attempt starts from another point outside the box; one whose
     // segment meets an outline proves nothing and is dropped.
@@ -746,8 +1005,8 @@ bool TriMesh<T>::contains(const Vector<T>& point) const {
       count = 0;
       bool abandoned = false;
       for (int i = 0; i < slotCount && !abandoned; ++i) {
-        const Triangle<T>* t = slot(i).triangle();
-        if (t == nullptr) continue;
+        if (!live(i)) continue;
+        const Triangle<T>* t = &face(i, scratch);
         cornersOf(*t, p, where);
         bool apart = false;
         for (int j = 0; j < 3 && !apart; ++j)
@@ -779,9 +1038,10 @@ T TriMesh<T>::closestPoint(const Vector<T>& point, Vector<T>& closest) const {
     Vector<T> nearest = this->vertex(0);
     T best = point.distance(nearest);
     Vector<T> candidate;
+    Triangle<T> scratch;
     for (int i = 0; i < slotCount; ++i) {
-      const Triangle<T>* t = slot(i).triangle();
-      if (t == nullptr) continue;
+      if (!live(i)) continue;
+      const Triangle<T>* t = &face(i, scratch);
       const T d = t->closestPoint(point, candidate);
       // Strictly nearer only, so ties keep the earlier; NaN ranks last.
       if (!std::isnan(d) && (std::isnan(best) || d < best)) {

@@ -6,16 +6,25 @@
 // its own, and optional owned per-vertex colours. The file reader, the
 // painter, the mesh queries and the quad-mesh conversion build on it.
 //
-// Slots live in blocks that never move, each holding a triangle's vertex
-// numbers and the triangle itself, built in place: a million-triangle mesh
-// makes no heap object per triangle beyond the triangle's own index list.
+// Slots live in blocks that never move, each holding its triangles' vertex
+// numbers and the index vectors that view them: a million-triangle mesh makes
+// no heap object per triangle. The Triangle<T> object of a slot is made only
+// when triangle(i) asks for it, from the server and server indexes the slot
+// had when it was added, so it is the triangle an eager mesh would have held;
+// the mesh's own loops read those coordinates directly. Stars are one packed
+// array while the triangle set is built whole (a file, setTriangles) and turn
+// into one list per vertex at the first edit of a single triangle.
 #ifndef CORVANE_SHAPES_TRIMESH_H
 #define CORVANE_SHAPES_TRIMESH_H
 
+#include <atomic>
 #include <cassert>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linalg/vremivector.h"
@@ -72,9 +81,14 @@ public:
 
   // Hot accessors: unchecked.
   int getNumTriangles() const { return slotCount; }
-  Triangle<T>* triangle(int i) { return slot(i).triangle(); }
-  const Triangle<T>* triangle(int i) const { return slot(i).triangle(); }
-  const Vector<int>& getTriangleIndexes(int i) const { return slot(i).indexes; }
+  // Made on the first call for the slot, then kept at the same address;
+  // safe to call from several threads while nothing changes the mesh.
+  Triangle<T>* triangle(int i) { return const_cast<Triangle<T>*>(std::as_const(*this).triangle(i)); }
+  const Triangle<T>* triangle(int i) const;
+  const Vector<int>& getTriangleIndexes(int i) const {
+    assert(i >= 0 && i < slotCount);
+    return block(i).view(i & (kBlockSize - 1));
+  }
   std::vector<int> star(int v) const;
   // Every vertex sharing a live triangle with v, once, ascending.
   std::vector<int> neighbours(int v) const;
@@ -126,50 +140,100 @@ public:
   bool hasVertexColors() const { return vertexColors != nullptr; }
 
 private:
-  // One triangle slot. indexes views corners unless more than three vertex
-  // numbers were given; corners[0] is -1 exactly when the slot holds no
-  // triangle, which then lives in room.
-  struct Slot {
-    Slot();
-    ~Slot();
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
-    Triangle<T>* triangle();
-    const Triangle<T>* triangle() const;
-    bool live() const { return corners[0] >= 0; }
-    void destroy();
-
-    Vector<int> indexes;
-    int corners[3];
-    alignas(Triangle<T>) unsigned char room[sizeof(Triangle<T>)];
-  };
-  static constexpr int kBlockBits = 8;
+  static constexpr int kBlockBits = 10;
   static constexpr int kBlockSize = 1 << kBlockBits;
+  using TriangleTable = std::atomic<Triangle<T>*>;
 
-  // Any slot of the allocated blocks, in use or not.
-  Slot& storage(int i) { return blocks[static_cast<std::size_t>(i >> kBlockBits)][i & (kBlockSize - 1)]; }
-  Slot& slot(int i) {
-    assert(i >= 0 && i < slotCount);
-    return storage(i);
+  // kBlockSize slots. Slot k has the vertex numbers corners[3k .. 3k + 2]
+  // (corners[3k] is -1 exactly when it holds no triangle) and index vector
+  // view(k), which views them unless more than three vertex numbers were
+  // given. Only the first `used` views are constructed.
+  struct Block {
+    Block();
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Vector<int>& view(int k) { return std::launder(reinterpret_cast<Vector<int>*>(room))[k]; }
+    const Vector<int>& view(int k) const { return std::launder(reinterpret_cast<const Vector<int>*>(room))[k]; }
+
+    int corners[3 * kBlockSize];
+    alignas(Vector<int>) unsigned char room[kBlockSize * sizeof(Vector<int>)];
+    int used;
+    // The server indexes of the corners when each slot was added; null while
+    // they were the vertex numbers themselves (the mesh's index list then
+    // being the identity there), as after reading a file.
+    std::unique_ptr<int[]> serverCorners;
+    // The triangles made so far, by slot; null until the first one.
+    std::atomic<TriangleTable*> triangles;
+  };
+  using Blocks = std::vector<std::unique_ptr<Block>>;
+
+  // The slots from first on were added on server (null for a mesh without
+  // one); the epoch holds one reference on it for each of them that is live
+  // and has no triangle object yet, which holds its own.
+  struct Epoch {
+    int first;
+    VertexServer<T>* server;
+    mutable int held;
+  };
+
+  Block& block(int i) { return *blocks[static_cast<std::size_t>(i >> kBlockBits)]; }
+  const Block& block(int i) const { return *blocks[static_cast<std::size_t>(i >> kBlockBits)]; }
+  const int* corners(int i) const { return block(i).corners + 3 * (i & (kBlockSize - 1)); }
+  bool live(int i) const { return corners(i)[0] >= 0; }
+  // The server indexes slot i was added with.
+  const int* serverCorners(int i) const {
+    const Block& b = block(i);
+    const int* p = b.serverCorners != nullptr ? b.serverCorners.get() : b.corners;
+    return p + 3 * (i & (kBlockSize - 1));
   }
-  const Slot& slot(int i) const {
-    assert(i >= 0 && i < slotCount);
-    return blocks[static_cast<std::size_t>(i >> kBlockBits)][i & (kBlockSize - 1)];
+  std::size_t epochOf(int i) const;
+  // The triangle of slot i when made already, else null.
+  const Triangle<T>* madeTriangle(int i) const {
+    const TriangleTable* table = block(i).triangles.load(std::memory_order_acquire);
+    return table == nullptr ? nullptr : table[i & (kBlockSize - 1)].load(std::memory_order_acquire);
   }
-  // A fresh slot at the end holding the triangle (a, b, c) with the vertex
-  // numbers t; stars untouched.
-  Slot& newSlot(const Vector<int>* t, int a, int b, int c);
+  // Vertex k of the triangle in live slot i, made or not.
+  const Vector<T>& cornerVertex(int i, int k) const {
+    const Triangle<T>* made = madeTriangle(i);
+    if (made != nullptr) return made->vertex(k);
+    const VertexServer<T>* server = epochs[epochs.size() == 1 ? 0 : epochOf(i)].server;
+    assert(server != nullptr);
+    return (*server)[serverCorners(i)[k]];
+  }
+  // The triangle of live slot i, made or not: a made one, else scratch
+  // pointed at the slot's server and server indexes.
+  const Triangle<T>& face(int i, Triangle<T>& scratch) const;
+
+  // A fresh slot at the end holding (a, b, c), with index vector t (null: a
+  // view of the corners); stars untouched. Nothing changes if it throws.
+  void newSlot(const Vector<int>* t, int a, int b, int c);
   void addChecked(const Vector<int>& t);
   void dropTriangles();
-  // One empty star per entry of degree, with room for that many triangles.
-  void resetStars(const std::vector<std::size_t>& degree);
+  // The stars of every vertex from the slots, packed, for n vertices.
+  void buildStars(int n);
+  // Turns packed stars into one list per vertex, before a single edit.
+  void listStars();
+  int starCount() const;
+  void resizeStars(int n);
+  // The star of v as a range.
+  const int* starBegin(int v) const;
+  const int* starEnd(int v) const;
   void checkTriangle(const Vector<int>& t) const;
 
-  std::vector<std::unique_ptr<Slot[]>> blocks;
+  Blocks blocks;
   int slotCount;
+  std::vector<Epoch> epochs;
   Vertices<T> normals;
+  // Packed stars (listed false): those of v are starItems[starFirst[v]] ...
+  // starItems[starFirst[v + 1] - 1]; no entry at all while starFirst is empty.
+  bool listed;
+  std::vector<int> starFirst;
+  std::unique_ptr<int[]> starItems;
   std::vector<std::vector<int>> stars;
   std::unique_ptr<TriMesh<int>> vertexColors;
+  // Serialises the making of triangle objects by const callers.
+  mutable std::mutex making;
 };
 
 #endif

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "shapes/coordinates3.h"
@@ -22,41 +25,151 @@ using coordinates3::highest;
 using coordinates3::lowest;
 
 const char* const kNotThreeDimensional = "Mesh is not three-dimensional";
+const char* const kNoSuchVertex = "A triangle names a vertex the mesh does not have";
 
-// The face (v0, v1, v2) against the segment from a to b, as the picking loop
-// asks it of every triangle: first the degenerate test (no area in any of
-// the three coordinate projections: never a hit), then Triangle<T>::intersects
-// with its own unnormalised normal, that is the plane crossing of
-// Edge<T>::intersects and the projection test, on raw coordinates and
-// without allocating. 0 no hit, 1 or 2 a hit written to out, -1 the segment
-// lies in the face's plane, the rare case left to the triangle itself.
+[[noreturn]] void refuse(const char* where, const char* what);
+
+// The vertex numbers of slot i of mesh, null for a removed slot. A number
+// past the mesh's vertex list (a list cut short under its triangles) raises
+// rather than reads beyond it.
 template <typename T>
-int crossFace(const T* v0, const T* v1, const T* v2, const T* a, const T* b, T* out) {
-  if (Triangle<T>::areaSign(v0, v1, v2, 0, 1) == 0 && Triangle<T>::areaSign(v0, v1, v2, 1, 2) == 0 &&
-      Triangle<T>::areaSign(v0, v1, v2, 2, 0) == 0)
-    return 0;
-  T e[3], f[3], n[3];
-  difference(v1, v0, e);
-  difference(v2, v1, f);
-  cross(e, f, n);
-  const T d = dot(v0, n);
-  const T alpha = dot(a, n);
-  const T beta = dot(b, n);
-  if (alpha == beta) return alpha == d ? -1 : 0;
-  const T t = (d - alpha) / (beta - alpha);
-  if (t > T(0) && t < T(1)) {
-    for (int k = 0; k < 3; ++k) out[k] = a[k] + (b[k] - a[k]) * t;
-  } else if (t == T(0)) {
-    std::copy(a, a + 3, out);
-  } else if (t == T(1)) {
-    std::copy(b, b + 3, out);
-  } else {
-    return 0;
-  }
-  // The projection plane drops the normal's dominant axis.
-  const int axis = Vector<T>(3, n).closestAxis();
-  return Triangle<T>::projectionContains(out, v0, v1, v2, axis <= 0 ? 1 : 0, axis < 2 ? 2 : 1);
+inline const int* cornersOf(const TriMesh<T>& mesh, int i, int vertices, const char* where) {
+  const int* c = mesh.getTriangleIndexes(i).data();
+  if (c[0] < 0) return nullptr;
+  // One unsigned test each catches the negative numbers too.
+  const unsigned limit = static_cast<unsigned>(vertices);
+  if (static_cast<unsigned>(c[0]) >= limit || static_cast<unsigned>(c[1]) >= limit ||
+      static_cast<unsigned>(c[2]) >= limit)
+    refuse(where, kNoSuchVertex);
+  return c;
 }
+
+// The coordinates of vertex v of mesh, which must have three.
+template <typename T>
+inline const T* coordinatesOf(const TriMesh<T>& mesh, int v, const char* where) {
+  const Vector<T>& p = mesh[v];
+  if (p.getSize() != 3) refuse(where, kNotThreeDimensional);
+  return p.data();
+}
+
+// Out of line: the loops over a million slots keep only the tests inline.
+void refuse(const char* where, const char* what) {
+  raise<SizeError>(where, what);
+}
+
+// One triangle on the mesh's server, pointed in turn at the slots that the
+// Triangle<T> forms of the closest-point and containment tests are asked of:
+// the same operations as the mesh's own triangles give, on the same
+// coordinates, without making those (or anything else) per slot.
+template <typename T>
+class Face {
+public:
+  explicit Face(const TriMesh<T>& m) : mesh(m) {}
+  const Triangle<T>& at(const int* c) {
+    if (!triangle) {
+      triangle.emplace(mesh, c[0], c[1], c[2]);
+    } else {
+      for (int k = 0; k < 3; ++k) triangle->setIndex(k, mesh.getIndex(c[k]));
+    }
+    return *triangle;
+  }
+
+private:
+  const TriMesh<T>& mesh;
+  std::optional<Triangle<T>> triangle;
+};
+
+// Whether the face (v0, v1, v2) has no area in any of the three coordinate
+// projections, the faces the picking never hits.
+template <typename T>
+bool withoutArea(const T* v0, const T* v1, const T* v2) {
+  return Triangle<T>::areaSign(v0, v1, v2, 0, 1) == 0 && Triangle<T>::areaSign(v0, v1, v2, 1, 2) == 0 &&
+         Triangle<T>::areaSign(v0, v1, v2, 2, 0) == 0;
+}
+
+// The sum of Vector<T>'s dot product, x[0] y[0] first and from zero, written
+// out so that the picking loop keeps it in registers.
+template <typename T>
+inline T dot3(const T* x, const T* y) {
+  return ((T(0) + x[0] * y[0]) + x[1] * y[1]) + x[2] * y[2];
+}
+
+// The picking's test of one face against one segment from a to b, with what
+// does not change from face to face worked out once.
+template <typename T>
+class Cast {
+public:
+  Cast(const T* from, const T* to)
+      : a(from), b(to), floor(Vector<T>::epsilon() * (T(1) + T(8) * kUnit)) {}
+
+  // The face (v0, v1, v2) as Triangle<T>::intersects answers it with its own
+  // unnormalised normal (the plane crossing of Edge<T>::intersects, then the
+  // projection test), except that a face without area never hits; on raw
+  // coordinates and without allocating. The area test only matters for faces
+  // whose plane the segment reaches, so it runs after the cheap plane test,
+  // and for most faces the normal settles it: the answer is the same as with
+  // the three area signs first. 0 no hit, 1 or 2 a hit written to out, -1 the
+  // segment lies in the face's plane, the rare case left to a triangle object.
+  int cross(const T* v0, const T* v1, const T* v2, T* out) const {
+    const T e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
+    const T f[3] = {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
+    // As coordinates3::cross forms it.
+    T n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+    const T d = dot3(v0, n);
+    const T alpha = dot3(a, n);
+    const T beta = dot3(b, n);
+    if (alpha == beta) return alpha == d && !withoutArea(v0, v1, v2) ? -1 : 0;
+    const T t = (d - alpha) / (beta - alpha);
+    if (!(t >= T(0) && t <= T(1))) return 0;
+    if (!surelyWithArea(v0, v1, v2, e, f, n) && withoutArea(v0, v1, v2)) return 0;
+    if (t == T(0)) {
+      std::copy(a, a + 3, out);
+    } else if (t == T(1)) {
+      std::copy(b, b + 3, out);
+    } else {
+      for (int k = 0; k < 3; ++k) out[k] = a[k] + (b[k] - a[k]) * t;
+    }
+    // The projection plane drops the normal's dominant axis.
+    const int axis = Vector<T>(3, n).closestAxis();
+    return Triangle<T>::projectionContains(out, v0, v1, v2, axis <= 0 ? 1 : 0, axis < 2 ? 2 : 1);
+  }
+
+private:
+  using Wide = std::conditional_t<std::is_same_v<T, float>, double, T>;
+  static constexpr T kUnit = std::numeric_limits<T>::epsilon();
+  static constexpr T kWideUnit = static_cast<T>(std::numeric_limits<Wide>::epsilon());
+
+  // True only when withoutArea is certainly false, decided from the face's
+  // normal n = e x f (e = v1 - v0, f = v2 - v1, all in T) without the three
+  // wide sums: component k of n is twice the area projected on the other two
+  // axes, the value areaSign rounds and compares with epsilon. It is taken
+  // as nonzero only when it exceeds epsilon by more than the rounding of both
+  // computations can move them apart: a few units in the last place of T for
+  // the differences, products and difference that make n[k], and a few of
+  // the wide type for the shoelace sum of areaSign over coordinates of size
+  // m. The factors are several times the worst case. False (undecided) for
+  // slivers, for faces far from the origin compared with their size and for
+  // anything infinite or NaN, which go to the exact test.
+  bool surelyWithArea(const T* v0, const T* v1, const T* v2, const T* e, const T* f, const T* n) const {
+    T m = T(0);
+    for (const T* v : {v0, v1, v2})
+      for (int k = 0; k < 3; ++k) m = std::max(m, std::abs(v[k]));
+    const T low = floor + T(64) * kWideUnit * m * m;
+    for (int k = 0; k < 3; ++k) {
+      const int i = k == 2 ? 0 : k + 1;
+      const int j = k == 0 ? 2 : k - 1;
+      const T size = std::abs(e[i] * f[j]) + std::abs(e[j] * f[i]);
+      const T area = std::abs(n[k]);
+      if (area > low + T(8) * kUnit * size + T(4) * kUnit * area) return true;
+    }
+    return false;
+  }
+
+  const T* a;
+  const T* b;
+  // Epsilon, and a little more for the rounding of the cast to T.
+  const T floor;
+};
 
 // A new node owned by level from its birth, so an error leaves none unowned.
 template <typename T>
@@ -69,7 +182,13 @@ SphereNode<T>* adopt(std::vector<SphereNode<T>*>& level) {
 }  // namespace
 
 template <typename T>
-TriMeshQuery<T>::TriMeshQuery() : triMesh(nullptr), boundingSpheresInitialized(false) {}
+TriMeshQuery<T>::TriMeshQuery()
+    : triMesh(nullptr),
+      numSlots(0),
+      // Unbound, the empty forms are the laid-out ones.
+      normalsLaidOut(true),
+      productsLaidOut(true),
+      boundingSpheresInitialized(false) {}
 
 template <typename T>
 TriMeshQuery<T>::~TriMeshQuery() {
@@ -88,31 +207,26 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
   if (mesh.getNumVertices() > 0 && mesh.getSpace() != 3) raise<SizeError>(where, kNotThreeDimensional);
   // Built aside and taken over at the end: an error changes nothing.
   const int n = mesh.getNumTriangles();
-  std::vector<const Triangle<T>*> list(static_cast<std::size_t>(n), nullptr);
+  const int vertices = mesh.getNumVertices();
   BoundingBox<T> box = mesh.boundingBox();
-  Vector<T> lowX(n), lowY(n), lowZ(n), e00(n), e01(n), e11(n), det(n);
-  Matrix<T> normals(n, 3, true);
+  Vector<T> lowX(n), lowY(n), lowZ(n);
   const std::size_t packed = 3 * static_cast<std::size_t>(n);
-  std::vector<T> first(packed), second(packed), upper(packed);
+  std::vector<T> perpendicular(packed), first(packed), second(packed), upper(packed);
   for (int i = 0; i < n; ++i) {
-    T* normal = normals[i].data();
-    T* e = &first[3 * static_cast<std::size_t>(i)];
-    T* f = &second[3 * static_cast<std::size_t>(i)];
-    T* high = &upper[3 * static_cast<std::size_t>(i)];
-    const Triangle<T>* t = mesh.triangle(i);
-    if (t == nullptr) {
-      for (T* row : {normal, e, f, high}) std::fill(row, row + 3, T(0));
-      lowX[i] = lowY[i] = lowZ[i] = e00[i] = e01[i] = e11[i] = det[i] = T(0);
+    const std::size_t at = 3 * static_cast<std::size_t>(i);
+    T* normal = &perpendicular[at];
+    T* e = &first[at];
+    T* f = &second[at];
+    T* high = &upper[at];
+    const int* c = cornersOf(mesh, i, vertices, where);
+    if (c == nullptr) {
+      // The packed tables are zero already.
+      lowX[i] = lowY[i] = lowZ[i] = T(0);
       continue;
     }
-    list[static_cast<std::size_t>(i)] = t;
-    const Vector<T>& p0 = t->vertex(0);
-    const Vector<T>& p1 = t->vertex(1);
-    const Vector<T>& p2 = t->vertex(2);
-    if (p0.getSize() != 3 || p1.getSize() != 3 || p2.getSize() != 3) raise<SizeError>(where, kNotThreeDimensional);
-    const T* v0 = p0.data();
-    const T* v1 = p1.data();
-    const T* v2 = p2.data();
+    const T* v0 = coordinatesOf(mesh, c[0], where);
+    const T* v1 = coordinatesOf(mesh, c[1], where);
+    const T* v2 = coordinatesOf(mesh, c[2], where);
     T d1[3], d2[3];
     difference(v1, v0, d1);
     difference(v2, v1, d2);
@@ -123,25 +237,22 @@ void TriMeshQuery<T>::initialize(const TriMesh<T>& mesh) {
     for (int k = 0; k < 3; ++k) high[k] = highest(v0[k], v1[k], v2[k]);
     difference(v1, v0, e);
     difference(v2, v0, f);
-    e00[i] = dot(e, e);
-    e01[i] = dot(e, f);
-    e11[i] = dot(f, f);
-    det[i] = e00[i] * e11[i] - e01[i] * e01[i];
   }
   destroyBoundingSpheres();
-  triangles.swap(list);
+  numSlots = n;
   meshBox = box;
   minX.swap(lowX);
   minY.swap(lowY);
   minZ.swap(lowZ);
-  triangleNormals.swap(normals);
-  edge00.swap(e00);
-  edge01.swap(e01);
-  edge11.swap(e11);
-  edgeDeterminant.swap(det);
+  normals.swap(perpendicular);
   edge0.swap(first);
   edge1.swap(second);
   boxUpper.swap(upper);
+  // The inspection forms of the previous binding go with it.
+  Matrix<T>().swap(triangleNormals);
+  for (Vector<T>* table : {&edge00, &edge01, &edge11, &edgeDeterminant}) Vector<T>().swap(*table);
+  normalsLaidOut = false;
+  productsLaidOut = false;
 }
 
 template <typename T>
@@ -152,9 +263,70 @@ const TriMesh<T>& TriMeshQuery<T>::getTriMesh() const {
 }
 
 template <typename T>
+int TriMeshQuery<T>::liveSlots() const {
+  if (triMesh == nullptr) return 0;
+  return std::min(numSlots, triMesh->getNumTriangles());
+}
+
+template <typename T>
 Vector<T> TriMeshQuery<T>::view(const std::vector<T>& table, int i) {
   // Read only: every user takes it as a const vector.
   return Vector<T>(3, const_cast<T*>(&table[3 * static_cast<std::size_t>(i)]));
+}
+
+template <typename T>
+void TriMeshQuery<T>::edgeProducts(int i, T& e00, T& e01, T& e11, T& det) const {
+  // The sums binding used to store, in the same order and type.
+  const T* e = &edge0[3 * static_cast<std::size_t>(i)];
+  const T* f = &edge1[3 * static_cast<std::size_t>(i)];
+  e00 = dot(e, e);
+  e01 = dot(e, f);
+  e11 = dot(f, f);
+  det = e00 * e11 - e01 * e01;
+}
+
+template <typename T>
+const Matrix<T>& TriMeshQuery<T>::getTriangleNormals() const {
+  if (!normalsLaidOut) {
+    Matrix<T> rows(numSlots, 3, true);
+    for (int i = 0; i < numSlots; ++i)
+      std::copy_n(&normals[3 * static_cast<std::size_t>(i)], 3, rows[i].data());
+    triangleNormals.swap(rows);
+    normalsLaidOut = true;
+  }
+  return triangleNormals;
+}
+
+template <typename T>
+const Vector<T>& TriMeshQuery<T>::getEdge00() const {
+  getEdgeDeterminant();
+  return edge00;
+}
+
+template <typename T>
+const Vector<T>& TriMeshQuery<T>::getEdge01() const {
+  getEdgeDeterminant();
+  return edge01;
+}
+
+template <typename T>
+const Vector<T>& TriMeshQuery<T>::getEdge11() const {
+  getEdgeDeterminant();
+  return edge11;
+}
+
+template <typename T>
+const Vector<T>& TriMeshQuery<T>::getEdgeDeterminant() const {
+  if (!productsLaidOut) {
+    Vector<T> e00(numSlots), e01(numSlots), e11(numSlots), det(numSlots);
+    for (int i = 0; i < numSlots; ++i) edgeProducts(i, e00[i], e01[i], e11[i], det[i]);
+    edge00.swap(e00);
+    edge01.swap(e01);
+    edge11.swap(e11);
+    edgeDeterminant.swap(det);
+    productsLaidOut = true;
+  }
+  return edgeDeterminant;
 }
 
 template <typename T>
@@ -188,31 +360,33 @@ Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>& segment) const 
   const Vector<T>& from = segment.vertex(0);
   const Vector<T>& to = segment.vertex(1);
   if (from.getSize() != 3 || to.getSize() != 3) raise<SizeError>(where, "Segment is not three-dimensional");
-  const int n = static_cast<int>(triangles.size());
-  const T* a = from.data();
-  const T* b = to.data();
+  const int n = liveSlots();
+  if (n == 0) return result;
+  const TriMesh<T>& mesh = *triMesh;
+  const int vertices = mesh.getNumVertices();
+  const Cast<T> cast(from.data(), to.data());
   // No exception may leave a worker: the first one is kept, the loop runs
   // to its end, and the error is raised once the team has finished.
   std::exception_ptr failure;
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < n; ++i) {
-    const Triangle<T>* t = triangles[static_cast<std::size_t>(i)];
-    if (t == nullptr) continue;
     try {
-      const Vector<T>& p0 = t->vertex(0);
-      const Vector<T>& p1 = t->vertex(1);
-      const Vector<T>& p2 = t->vertex(2);
-      if (p0.getSize() != 3 || p1.getSize() != 3 || p2.getSize() != 3) raise<SizeError>(where, kNotThreeDimensional);
+      const int* c = cornersOf(mesh, i, vertices, where);
+      if (c == nullptr) continue;
       T out[3];
-      const int r = crossFace(p0.data(), p1.data(), p2.data(), a, b, out);
+      const int r = cast.cross(coordinatesOf(mesh, c[0], where), coordinatesOf(mesh, c[1], where),
+                               coordinatesOf(mesh, c[2], where), out);
       if (r > 0) {
         // Only hits allocate.
         Vector<T> hit(3);
         std::copy(out, out + 3, hit.data());
         result.append(hit);
       } else if (r < 0) {
+        // In the face's plane: the triangle's own edge walk, on a triangle
+        // made for this slot alone.
+        const Triangle<T> face(mesh, c[0], c[1], c[2]);
         Vector<T> hit;
-        if (t->intersects(segment, hit) != 0) result.append(hit);
+        if (face.intersects(segment, hit) != 0) result.append(hit);
       }
     } catch (...) {
 #pragma omp critical(corvane_trimeshquery_failure)
@@ -229,9 +403,12 @@ Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>& segment) const 
 
 template <typename T>
 T TriMeshQuery<T>::closestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const {
-  getTriMesh();
+  const TriMesh<T>& mesh = getTriMesh();
   if (!boundingSpheresInitialized) {
-    if (std::none_of(triangles.begin(), triangles.end(), [](const Triangle<T>* t) { return t != nullptr; }))
+    const int n = liveSlots();
+    int live = 0;
+    while (live < n && mesh.getTriangleIndexes(live)[0] < 0) ++live;
+    if (live == n)
       raise<SizeError>("T TriMeshQuery<T>::closestPoint(const Vector<T>&, Vector<T>&, int&) const",
                        "The mesh has no triangle");
     // What a failed build left goes first.
@@ -250,9 +427,9 @@ T TriMeshQuery<T>::closestPoint(const Vector<T>& point, Vector<T>& closest) cons
 
 template <typename T>
 T TriMeshQuery<T>::boundingSphereBasedClosestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const {
-  if (boundingSpheres.empty() || boundingSpheres.back().empty())
-    raise<SizeError>("T TriMeshQuery<T>::closestPoint(const Vector<T>&, Vector<T>&, int&) const",
-                     "The mesh has no triangle");
+  const char* where = "T TriMeshQuery<T>::closestPoint(const Vector<T>&, Vector<T>&, int&) const";
+  if (boundingSpheres.empty() || boundingSpheres.back().empty()) raise<SizeError>(where, "The mesh has no triangle");
+  const TriMesh<T>& mesh = getTriMesh();
   const SphereNode<T>& root = *boundingSpheres.back().front();
   T bound = point.distance(root.center) + root.radius;
   const std::vector<const SphereNode<T>*> candidates = candidateNodes(root, point, bound);
@@ -269,7 +446,10 @@ T TriMeshQuery<T>::boundingSphereBasedClosestPoint(const Vector<T>& point, Vecto
     }
   }
   triangle = candidates[best]->triangleIndex;
-  return triangles[static_cast<std::size_t>(triangle)]->closestPoint(point, closest);
+  const int* c = cornersOf(mesh, triangle, mesh.getNumVertices(), where);
+  if (c == nullptr) raise<UsageError>(where, "No triangle in this slot");
+  Face<T> face(mesh);
+  return face.at(c).closestPoint(point, closest);
 }
 
 template <typename T>
@@ -298,25 +478,33 @@ void TriMeshQuery<T>::collectCandidates(const SphereNode<T>& node, const Vector<
 
 template <typename T>
 T TriMeshQuery<T>::triangleClosestPoint(int i, const Vector<T>& point, Vector<T>& closest) const {
-  if (i < 0 || i >= getNumTriangles() || triangles[static_cast<std::size_t>(i)] == nullptr)
-    raise<UsageError>("T TriMeshQuery<T>::triangleClosestPoint(int, const Vector<T>&, Vector<T>&) const",
-                      "No triangle in this slot");
-  return triangles[static_cast<std::size_t>(i)]->closestPoint(point, view(edge0, i), view(edge1, i), edge00[i], edge01[i],
-                                                              edge11[i], edgeDeterminant[i], closest);
+  const char* where = "T TriMeshQuery<T>::triangleClosestPoint(int, const Vector<T>&, Vector<T>&) const";
+  const int* c = i < 0 || i >= liveSlots() ? nullptr : cornersOf(*triMesh, i, triMesh->getNumVertices(), where);
+  if (c == nullptr) raise<UsageError>(where, "No triangle in this slot");
+  T e00, e01, e11, det;
+  edgeProducts(i, e00, e01, e11, det);
+  Face<T> face(*triMesh);
+  return face.at(c).closestPoint(point, view(edge0, i), view(edge1, i), e00, e01, e11, det, closest);
 }
 
 template <typename T>
 void TriMeshQuery<T>::initializeBoundingSpheres() const {
+  const char* where = "void TriMeshQuery<T>::initializeBoundingSpheres() const";
   boundingSpheres.emplace_back();
-  const int n = getNumTriangles();
+  const int n = liveSlots();
+  if (n == 0) return;
+  const TriMesh<T>& mesh = *triMesh;
+  const int vertices = mesh.getNumVertices();
+  Face<T> face(mesh);
   for (int i = 0; i < n; ++i) {
-    const Triangle<T>* t = triangles[static_cast<std::size_t>(i)];
-    if (t == nullptr) continue;
+    const int* c = cornersOf(mesh, i, vertices, where);
+    if (c == nullptr) continue;
+    const Triangle<T>& t = face.at(c);
     SphereNode<T>* leaf = adopt(boundingSpheres.back());
-    leaf->center = t->cog();
-    T reach = t->vertex(0).sdistance(leaf->center);
+    leaf->center = t.cog();
+    T reach = t.vertex(0).sdistance(leaf->center);
     for (int k = 1; k < 3; ++k) {
-      const T s = t->vertex(k).sdistance(leaf->center);
+      const T s = t.vertex(k).sdistance(leaf->center);
       if (s > reach) reach = s;
     }
     leaf->radius = std::sqrt(reach);
@@ -385,8 +573,10 @@ bool TriMeshQuery<T>::contains(const TriMesh<T>& mesh, const Vector<T>& point) c
   if (&mesh != triMesh) raise<UsageError>(where, "Mesh is not the bound mesh");
   if (point.getSize() != 3) raise<SizeError>(where, "Point is not three-dimensional");
   if (!meshBox.contains(point)) return false;
-  const int count = getNumTriangles();
+  const int count = liveSlots();
   if (count < 1) return false;
+  const int vertices = mesh.getNumVertices();
+  Face<T> face(mesh);
   Edge<T> segment(3);
   segment[1] = point;
   const Vector<T>& low = meshBox.getVertex1();
@@ -409,8 +599,8 @@ bool TriMeshQuery<T>::contains(const TriMesh<T>& mesh, const Vector<T>& point) c
     crossings = 0;
     bool abandoned = false;
     for (int i = 0; i < count && !abandoned; ++i) {
-      const Triangle<T>* t = triangles[static_cast<std::size_t>(i)];
-      if (t == nullptr) continue;
+      const int* c = cornersOf(mesh, i, vertices, where);
+      if (c == nullptr) continue;
       // Wholly beyond the segment on some axis.
       if (upper[0] < minX[i] || upper[1] < minY[i] || upper[2] < minZ[i]) continue;
       lower[0] = minX[i];
@@ -419,9 +609,10 @@ bool TriMeshQuery<T>::contains(const TriMesh<T>& mesh, const Vector<T>& point) c
       box.setVertex1(lower);
       box.setVertex2(view(boxUpper, i));
       if (!box.intersectsLeftRay(start, direction, inverse)) continue;
-      const Vector<T>& normal = triangleNormals[i];
-      if (t->contains(point, normal)) return true;
-      const int r = t->intersects(segment, scratch, normal);
+      const Vector<T> normal = view(normals, i);
+      const Triangle<T>& t = face.at(c);
+      if (t.contains(point, normal)) return true;
+      const int r = t.intersects(segment, scratch, normal);
       if (r == 1)
         ++crossings;
       else if (r == 2)

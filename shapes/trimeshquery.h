@@ -4,13 +4,15 @@
 // loop over the triangles); the mesh library also answers closest points
 // through a tree of bounding spheres and point containment with it.
 //
-// Binding snapshots per-triangle tables (boxes, normals, edges and their
-// products) that the closest-point and containment queries read; the segment
-// intersection reads the triangles' current coordinates. The mesh must
-// outlive the query and keep its triangle list while bound: whoever owns the
-// mesh unbinds or deletes the query before deleting or re-triangulating it.
-// Removed triangle slots keep their table entries, empty or zero, and every
-// loop skips them, so slot numbers stay aligned.
+// Binding snapshots per-triangle tables (boxes, normals, edges) that the
+// closest-point and containment queries read; the segment intersection reads
+// the mesh's current coordinates. Every loop reads a slot's vertex numbers
+// and the mesh's vertex records directly: the query never has the mesh make
+// the Triangle<T> objects of its slots, and holds no heap object per
+// triangle itself. The mesh must outlive the query and keep its triangle
+// list while bound: whoever owns the mesh unbinds or deletes the query before
+// deleting or re-triangulating it. Removed triangle slots keep their table
+// entries, zero, and every loop skips them, so slot numbers stay aligned.
 #ifndef CORVANE_SHAPES_TRIMESHQUERY_H
 #define CORVANE_SHAPES_TRIMESHQUERY_H
 
@@ -89,51 +91,63 @@ public:
   bool segmentIntersectsBoundingBox(const Vector<T>& origin, const Vector<T>& direction, const Vector<T>& inverse,
                                     const BoundingBox<T>& box, bool trace) const;
 
-  // The snapshot, for inspection. Rows and entries follow the slots.
+  // The snapshot, for inspection. Rows and entries follow the slots. The
+  // normal matrix and the edge products are laid out from the packed tables
+  // on the first call after binding (not thread-safe until then) and stay
+  // valid until the next binding.
   const BoundingBox<T>& getMeshBox() const { return meshBox; }
   const Vector<T>& getMinX() const { return minX; }
   const Vector<T>& getMinY() const { return minY; }
   const Vector<T>& getMinZ() const { return minZ; }
-  const Matrix<T>& getTriangleNormals() const { return triangleNormals; }
+  const Matrix<T>& getTriangleNormals() const;
   Vector<T> getEdge0(int i) const;
   Vector<T> getEdge1(int i) const;
-  const Vector<T>& getEdge00() const { return edge00; }
-  const Vector<T>& getEdge01() const { return edge01; }
-  const Vector<T>& getEdge11() const { return edge11; }
-  const Vector<T>& getEdgeDeterminant() const { return edgeDeterminant; }
+  const Vector<T>& getEdge00() const;
+  const Vector<T>& getEdge01() const;
+  const Vector<T>& getEdge11() const;
+  const Vector<T>& getEdgeDeterminant() const;
   BoundingBox<T> getTriangleBox(int i) const;
-  int getNumTriangles() const { return static_cast<int>(triangles.size()); }
+  int getNumTriangles() const { return numSlots; }
   const std::vector<std::vector<SphereNode<T>*>>& getBoundingSpheres() const { return boundingSpheres; }
   bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized; }
 
 private:
   // A view of the three coordinates of slot i in a packed table.
   static Vector<T> view(const std::vector<T>& table, int i);
+  // The edge products of slot i, from its snapshot edges.
+  void edgeProducts(int i, T& e00, T& e01, T& e11, T& det) const;
+  // The slots to walk: those of the snapshot that the mesh still has.
+  int liveSlots() const;
   // Deletes every node and clears the built flag.
   void releaseSpheres() const;
   void collectCandidates(const SphereNode<T>& node, const Vector<T>& point, T& bound,
                          std::vector<const SphereNode<T>*>& out) const;
 
   const TriMesh<T>* triMesh;
+  int numSlots;
   BoundingBox<T> meshBox;
   // Per slot, the lower corner of the triangle's box.
   Vector<T> minX;
   Vector<T> minY;
   Vector<T> minZ;
-  // Row i: (V1 - V0) x (V2 - V1), not unit.
-  Matrix<T> triangleNormals;
-  std::vector<const Triangle<T>*> triangles;
-  Vector<T> edge00;
-  Vector<T> edge01;
-  Vector<T> edge11;
-  Vector<T> edgeDeterminant;
-  // Three coordinates per slot, packed: V1 - V0, V2 - V0, and the upper
-  // corner of the triangle's box, whose lower corner is (minX[i], minY[i],
-  // minZ[i]), the same values. A million triangles take no row object or
-  // heap block each.
+  // Three coordinates per slot, packed: the normal (V1 - V0) x (V2 - V1),
+  // not unit; V1 - V0; V2 - V0; and the upper corner of the triangle's box,
+  // whose lower corner is (minX[i], minY[i], minZ[i]), the same values. A
+  // million triangles take no row object or heap block each. The edge
+  // products are not kept: they are the same sums of the same snapshot edges
+  // whenever they are needed.
+  std::vector<T> normals;
   std::vector<T> edge0;
   std::vector<T> edge1;
   std::vector<T> boxUpper;
+  // The inspection forms, laid out on demand.
+  mutable Matrix<T> triangleNormals;
+  mutable Vector<T> edge00;
+  mutable Vector<T> edge01;
+  mutable Vector<T> edge11;
+  mutable Vector<T> edgeDeterminant;
+  mutable bool normalsLaidOut;
+  mutable bool productsLaidOut;
   mutable std::vector<std::vector<SphereNode<T>*>> boundingSpheres;
   mutable bool boundingSpheresInitialized;
 };

@@ -139,6 +139,22 @@ void VertexServer<T>::deref() {
 }
 
 template <typename T>
+void VertexServer<T>::addRefs(int n) {
+  refs.fetch_add(n);
+}
+
+template <typename T>
+void VertexServer<T>::dropRefs(int n) {
+  int count = refs.load();
+  while (count >= n && n > 0) {
+    if (refs.compare_exchange_weak(count, count - n)) {
+      if (count == n) delete this;
+      return;
+    }
+  }
+}
+
+template <typename T>
 void VertexServer<T>::append(const VertexServer& other) {
   const char* where = "void VertexServer<T>::append(const VertexServer&)";
   if (&other == this) raise<ValueError>(where, "Cannot append server to itself");

@@ -71,6 +71,13 @@ public:
   void print(const std::string& label, std::ostream& out) const;
 
 private:
+  // A mesh takes and drops one reference per triangle slot; a whole file's
+  // worth is taken in one step. dropRefs deletes as deref does.
+  template <typename>
+  friend class TriMesh;
+  void addRefs(int n);
+  void dropRefs(int n);
+
   // Records first .. first + count - 1, lent their coordinates.
   struct Chunk {
     std::unique_ptr<Vector<T>[]> records;

@@ -54,6 +54,13 @@ void LandmarksDelegate::keyPressEvent(QKeyEvent* event) {
 
 void LandmarksDelegate::addLandmarkEvent(const QPoint& point) {
   if (canvas == nullptr) return;
+  // A mesh that cannot be bound is reported once the others have been picked.
+  const std::exception_ptr failure = bindWaitingQueries();
+  addNearestHit(point);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void LandmarksDelegate::addNearestHit(const QPoint& point) {
   const Vector<float> a = canvas->unProject(point, -1.0f);
   const Vector<float> b = canvas->unProject(point, 1.0f);
   Edge<float> segment(3);
@@ -63,8 +70,8 @@ void LandmarksDelegate::addLandmarkEvent(const QPoint& point) {
   bool found = false;
   Vector<float> nearest;
   float nearestDistance = 0.0f;
-  for (const auto& query : queries) {
-    const Vertices<float> hits = query->computeIntersections(segment);
+  for (const MeshQuery& entry : queries) {
+    const Vertices<float> hits = entry.query->computeIntersections(segment);
     for (int i = 0; i < hits.getNumVertices(); ++i) {
       const float d = hits[i].distance(a);
       if (!found || d < nearestDistance) {
@@ -123,14 +130,33 @@ void LandmarksDelegate::removePainter(PainterGL<float>& painter) {
 }
 
 void LandmarksDelegate::addTriMesh(const TriMesh<float>& mesh) {
-  auto query = std::make_unique<TriMeshQuery<float>>();
-  query->setTriMesh(mesh);
-  queries.push_back(std::move(query));
+  queries.push_back(MeshQuery{&mesh, nullptr});
 }
 
 void LandmarksDelegate::removeTriMesh(const TriMesh<float>& mesh) {
+  // Bound or waiting alike.
   for (std::size_t i = queries.size(); i-- > 0;)
-    if (&queries[i]->getTriMesh() == &mesh) queries.erase(queries.begin() + static_cast<std::ptrdiff_t>(i));
+    if (queries[i].mesh == &mesh) queries.erase(queries.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+std::exception_ptr LandmarksDelegate::bindWaitingQueries() {
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i < queries.size();) {
+    MeshQuery& entry = queries[i];
+    if (entry.query == nullptr) {
+      try {
+        auto query = std::make_unique<TriMeshQuery<float>>();
+        query->setTriMesh(*entry.mesh);
+        entry.query = std::move(query);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+        queries.erase(queries.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+    }
+    ++i;
+  }
+  return failure;
 }
 
 void LandmarksDelegate::saveLandmarks() {

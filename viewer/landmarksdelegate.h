@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ public:
   // Null while there is none.
   const Vertices<float>* getLandmarks() const { return landmarks.get(); }
   const VerticesPainterGL<float>& getLandmarkPainter() const { return landmarkPainter; }
+  // One per mesh added and not removed, bound or still waiting for a pick.
   int getNumQueries() const { return static_cast<int>(queries.size()); }
 
 public slots:
@@ -47,12 +49,28 @@ public slots:
   void saveLandmarks(const std::string& name) const;
 
 private:
+  // A shown mesh and its query. Binding reads every triangle and keeps
+  // tables of their size, so it waits for the first pick: opening a mesh
+  // costs no query, and the query sees the mesh as the painter has left it.
+  struct MeshQuery {
+    const TriMesh<float>* mesh;
+    // Null until the first pick.
+    std::unique_ptr<TriMeshQuery<float>> query;
+  };
+
   // The triangle mesh a loaded shape shows, or null.
   static const TriMesh<float>* triMeshOf(PainterGL<float>& painter);
+  // Binds the queries still waiting, in order. A mesh that cannot be bound
+  // leaves the list, as if it had never joined it; the first such error is
+  // returned.
+  std::exception_ptr bindWaitingQueries();
+  // The pick itself, over the bound queries.
+  void addNearestHit(const QPoint& point);
   void repaintCanvas();
 
   QPointer<ViewerCanvasGL> canvas;
-  std::vector<std::unique_ptr<TriMeshQuery<float>>> queries;
+  // In the order the meshes were added.
+  std::vector<MeshQuery> queries;
   std::unique_ptr<Vertices<float>> landmarks;
   VerticesPainterGL<float> landmarkPainter;
 };

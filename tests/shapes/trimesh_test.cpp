@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "support/sizeerror.h"
@@ -315,6 +317,98 @@ TEST(TriMesh, ManyTrianglesKeepStableAddresses) {
   int live = 0;
   for (int v = 0; v < n; ++v) live += static_cast<int>(copy.star(v).size());
   EXPECT_EQ(live, 3 * 666);
+}
+
+TEST(TriMesh, TrianglesKeepTheVerticesTheyWereAddedWith) {
+  // The mesh's index list changes after the triangles are added (reversed,
+  // then the server copied away): each triangle still names the server
+  // vertices its vertex numbers named at its addition, whether asked for
+  // before or only after the change.
+  for (bool askFirst : {false, true}) {
+    TriMesh<double> mesh(numbered<double>(3, 4));
+    const VertexServer<double>* original = mesh.getServer();
+    mesh.addTriangle(0, 1, 2);
+    mesh.addTriangle(1, 2, 3);
+    if (askFirst) (void)mesh.triangle(1);
+    mesh.reverse();
+    mesh.detach();
+    ASSERT_NE(mesh.getServer(), original);
+    TriMesh<double> copy(mesh);
+    for (const TriMesh<double>* m : {&mesh, &copy}) {
+      const Triangle<double>* t = m->triangle(1);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->getServer(), original) << askFirst;
+      EXPECT_EQ(values(t->vertex(0)), (std::vector<double>{1, 10, 20})) << askFirst;
+      EXPECT_EQ(values(t->vertex(2)), (std::vector<double>{3, 30, 60})) << askFirst;
+    }
+    // The face normal comes from the triangle's own vertices, the angles
+    // from the mesh's: both as if every triangle had been made at once.
+    mesh.computeNormals();
+    EXPECT_EQ(mesh.getNumNormals(), 4);
+  }
+}
+
+TEST(TriMesh, EveryLiveTriangleHoldsOneServerReference) {
+  // Made or not: the server counts the mesh and each live triangle once.
+  std::istringstream in("# 8\n# 3\n# 4\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n# 3\n0 1 2\n1 3 2\n0 1 3\n");
+  TriMesh<float> mesh;
+  mesh.read(in);
+  VertexServer<float>* server = mesh.getServer();
+  EXPECT_EQ(server->getRefs(), 4);
+  const Triangle<float>* made = mesh.triangle(0);
+  EXPECT_EQ(mesh.triangle(0), made);
+  EXPECT_EQ(server->getRefs(), 4);
+  {
+    const TriMesh<float> copy(mesh);
+    EXPECT_EQ(server->getRefs(), 8);
+  }
+  mesh.removeTriangle(0);
+  mesh.removeTriangle(2);
+  EXPECT_EQ(server->getRefs(), 2);
+  mesh.addTriangle(0, 1, 2);
+  EXPECT_EQ(server->getRefs(), 3);
+  mesh.clear();
+  EXPECT_EQ(server->getRefs(), 1);
+}
+
+TEST(TriMesh, StarsOfAReadMeshFollowEdits) {
+  // The packed stars of a read mesh turn into lists at the first edit and
+  // keep their order: a new vertex, an added triangle, removals.
+  std::istringstream in("# 8\n# 3\n# 4\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n# 3\n0 1 2\n1 3 2\n2 2 0\n");
+  TriMesh<double> mesh;
+  mesh.read(in);
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0, 2}, {0, 1}, {0, 1, 2, 2}, {1}}));
+  EXPECT_EQ(mesh.neighbours(2), (Ints{0, 1, 3}));
+  mesh.append(vec<double>({2, 2, 0}));
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0, 2}, {0, 1}, {0, 1, 2, 2}, {1}, {}}));
+  mesh.addTriangle(4, 2, 3);
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0, 2}, {0, 1}, {0, 1, 2, 2, 3}, {1, 3}, {3}}));
+  mesh.removeTriangle(2);
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0}, {0, 1}, {0, 1, 3}, {1, 3}, {3}}));
+  mesh.remove(0);
+  EXPECT_EQ(slots(mesh), (std::vector<Ints>{{-1, -1, -1}, {0, 2, 1}, {-1, -1, -1}, {3, 1, 2}}));
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{1}, {1, 3}, {1, 3}, {3}}));
+  expectTrianglesMatchIndexes(mesh);
+  std::vector<Vector<int>> list{vec<int>({0, 1, 2}), vec<int>({2, 3, 3})};
+  mesh.setTriangles(list);
+  EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0}, {0}, {0, 1}, {1, 1}}));
+  expectTrianglesMatchIndexes(mesh);
+}
+
+TEST(TriMesh, TrianglesAskedFromManyThreadsAreMadeOnce) {
+  TriMesh<float> mesh(3, 40, 0, 0);
+  for (int i = 0; i < 3000; ++i) mesh.addTriangle(i % 40, (i + 1) % 40, (i + 7) % 40);
+  const TriMesh<float>& shared = mesh;
+  std::vector<std::vector<const Triangle<float>*>> seen(4);
+  std::vector<std::thread> team;
+  for (std::size_t k = 0; k < seen.size(); ++k)
+    team.emplace_back([&shared, &seen, k] {
+      for (int i = 0; i < shared.getNumTriangles(); ++i) seen[k].push_back(shared.triangle(i));
+    });
+  for (std::thread& t : team) t.join();
+  for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_EQ(seen[k], seen[0]);
+  EXPECT_EQ(mesh.getServer()->getRefs(), 3001);
+  expectTrianglesMatchIndexes(mesh);
 }
 
 }  // namespace

@@ -142,6 +142,65 @@ TYPED_TEST(TriMeshQueryFloating, HitsAreThoseOfTheTrianglesBitForBitWithAnyTeam)
   EXPECT_GT(total, 50);
 }
 
+// Slivers whose projected areas lie around the tolerance, near the origin and
+// far from it: the picking's quick area test from the normal must never
+// call a face with area that the triangle's own sign test calls flat, nor
+// the other way round.
+TYPED_TEST(TriMeshQueryFloating, SliversAroundTheAreaToleranceAnswerAsTheTriangles) {
+  using T = TypeParam;
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double eps = static_cast<double>(Vector<T>::epsilon());
+  std::vector<Point> points;
+  std::vector<Face> faces;
+  for (double scale : {0.0, 1.0, 1000.0})
+    for (double length : {1.0, 0.01})
+      for (double share : {0.25, 0.5, 1.0, 2.0, 4.0, 16.0})
+        for (int k = 0; k < 4; ++k) {
+          const Point v0 = {scale * unit(random), scale * unit(random), scale * unit(random)};
+          // Along a random edge, then off it sideways by what makes the
+          // doubled area about share * eps in the dominant projection.
+          const Point d = {length * unit(random), length * unit(random), length};
+          const Point w = {unit(random), 1, unit(random)};
+          const double lambda = 0.5 + 0.25 * unit(random);
+          const double h = share * eps / length;
+          Point v2(3);
+          for (int j = 0; j < 3; ++j) v2[j] = v0[j] + lambda * d[j] + h * w[j];
+          const int first = static_cast<int>(points.size());
+          points.push_back(v0);
+          points.push_back({v0[0] + d[0], v0[1] + d[1], v0[2] + d[2]});
+          points.push_back(v2);
+          faces.push_back({first, first + 1, first + 2});
+        }
+  const TriMesh<T> mesh = meshOf<T>(points, faces);
+  TriMeshQuery<T> query;
+  query.setTriMesh(mesh);
+  // Hundreds of casts on a small mesh: one worker spares the team's wake-ups.
+  Threads team(1);
+  int flat = 0, hits = 0;
+  for (int i = 0; i < mesh.getNumTriangles(); ++i) {
+    const Triangle<T>* t = mesh.triangle(i);
+    flat += t->projectedAreaSign(0, 1) == 0 && t->projectedAreaSign(1, 2) == 0 && t->projectedAreaSign(2, 0) == 0;
+    Point centre(3);
+    for (int j = 0; j < 3; ++j)
+      centre[j] = (static_cast<double>(t->vertex(0)[j]) + static_cast<double>(t->vertex(1)[j]) +
+                   static_cast<double>(t->vertex(2)[j])) / 3;
+    for (int axis = 0; axis < 3; ++axis) {
+      Point from = centre, to = centre;
+      from[axis] -= 1;
+      to[axis] += 1;
+      const Edge<T> e = segment<T>(from, to);
+      const Rows<T> expected = bruteForceHits(mesh, e);
+      hits += static_cast<int>(expected.size());
+      EXPECT_EQ(sortedPoints(query.computeIntersections(e)), expected) << "face " << i << ", axis " << axis;
+    }
+  }
+  // Both sides of the tolerance are met.
+  EXPECT_GT(flat, 5);
+  EXPECT_LT(flat, mesh.getNumTriangles() - 5);
+  EXPECT_GT(hits, 20);
+}
+
 TYPED_TEST(TriMeshQueryFloating, RemovedSlotsAreSkipped) {
   using T = TypeParam;
   const auto mesh = cube<T>();
@@ -182,6 +241,22 @@ TEST(TriMeshQuery, BindingAMeshThatIsNotThreeDimensionalKeepsThePreviousOne) {
   const TriMesh<double> empty;
   query.setTriMesh(empty);
   EXPECT_EQ(query.getNumTriangles(), 0);
+}
+
+TEST(TriMeshQuery, TrianglesNamingVerticesPastTheListAreRefusedNotRead) {
+  // The query reads a slot's vertex numbers through the mesh's list; a list
+  // cut short under its triangles must not send it past the end.
+  const auto whole = cube<double>();
+  TriMeshQuery<double> query;
+  query.setTriMesh(*whole);
+  TriMesh<double> cut(*whole);
+  cut.setSize(4);
+  const char* what = "A triangle names a vertex the mesh does not have";
+  expectError<SizeError>([&] { query.setTriMesh(cut); }, "void TriMeshQuery<T>::setTriMesh(const TriMesh<T>&)", what);
+  EXPECT_EQ(&query.getTriMesh(), whole.get());
+  whole->setSize(4);
+  expectError<SizeError>([&] { query.computeIntersections(segment<double>({0.5, 0.5, -1}, {0.5, 0.5, 2})); },
+                         "Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>&) const", what);
 }
 
 TYPED_TEST(TriMeshQueryFloating, TablesAreTheTrianglesOwnValuesAndRebindingKeepsThem) {

@@ -196,6 +196,69 @@ TEST_F(LandmarksTest, RemovingAMeshDropsEveryQueryOnIt) {
   EXPECT_EQ(delegate->getNumQueries(), 1);
 }
 
+TEST_F(LandmarksTest, AMeshIsBoundAtTheFirstPickAsItIsThen) {
+  // Shown without triangles; they come after it was added, before any pick.
+  auto mesh = square(0);
+  TriMesh<float> bare(3, 0, 0, 0);
+  bare.append(*mesh);
+  addMesh(bare);
+  show();
+  REQUIRE_GL_CONTEXT(*canvas);
+  paint();
+  bare.addTriangle(0, 1, 2);
+  bare.addTriangle(0, 2, 3);
+  delegate->addLandmarkEvent(centre());
+  ASSERT_EQ(count(), 1);
+  EXPECT_NEAR((*delegate->getLandmarks())[0][2], 0, 1e-5);
+}
+
+TEST_F(LandmarksTest, AMeshRemovedBeforeAnyPickIsNeverPicked) {
+  const auto front = square(0.5f);
+  const auto back = square(0);
+  ShapeViewerPainterGL& wrapper = addMesh(*front);
+  addMesh(*back);
+  show();
+  REQUIRE_GL_CONTEXT(*canvas);
+  paint();
+  canvas->removePainter(wrapper);
+  EXPECT_EQ(delegate->getNumQueries(), 1);
+  delegate->addLandmarkEvent(centre());
+  ASSERT_EQ(count(), 1);
+  EXPECT_NEAR((*delegate->getLandmarks())[0][2], 0, 1e-5);
+}
+
+TEST_F(LandmarksTest, AMeshThatCannotBeBoundIsReportedAtThePickAndLeaves) {
+  const TriMesh<float> flat = [] {
+    TriMesh<float> m(2, 3, 0, 0);
+    m.addTriangle(0, 1, 2);
+    return m;
+  }();
+  const auto mesh = square(0);
+  {
+    CerrCapture err;
+    delegate->addTriMesh(flat);
+    EXPECT_EQ(err.text(), "");
+  }
+  addMesh(*mesh);
+  EXPECT_EQ(delegate->getNumQueries(), 2);
+  show();
+  REQUIRE_GL_CONTEXT(*canvas);
+  paint();
+  QCursor::setPos(canvas->mapToGlobal(centre()));
+  {
+    // The other mesh is picked all the same.
+    CerrCapture err;
+    QTest::keyClick(canvas.get(), Qt::Key_X);
+    EXPECT_NE(err.text().find("Mesh is not three-dimensional"), std::string::npos);
+  }
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(delegate->getNumQueries(), 1);
+  CerrCapture err;
+  QTest::keyClick(canvas.get(), Qt::Key_X);
+  EXPECT_EQ(err.text(), "");
+  EXPECT_EQ(count(), 2);
+}
+
 TEST_F(LandmarksTest, SavingNamesAndAsks) {
   const auto mesh = square(0);
   addMesh(*mesh);
