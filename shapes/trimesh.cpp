@@ -763,7 +763,7 @@ int TriMesh<T>::read(std::istream& in) {
   // Normals to be computed need three dimensions: refused here, as
   // computeNormals would refuse them, while the mesh is still as it was.
   if constexpr (!std::is_integral_v<T>)
-    if (read == nullptr && !corners.empty() && space != 3)
+    if (read == nullptr && count.value > 0 && space != 3)
       raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
 
   // Everything parsed: only now does the mesh change.

@@ -287,6 +287,7 @@ void TriMeshQuery<T>::edgeProducts(int i, T& e00, T& e01, T& e11, T& det) const 
 
 template <typename T>
 const Matrix<T>& TriMeshQuery<T>::getTriangleNormals() const {
+  const std::lock_guard<std::mutex> lock(layingOut);
   if (!normalsLaidOut) {
     Matrix<T> rows(numSlots, 3, true);
     for (int i = 0; i < numSlots; ++i)
@@ -317,6 +318,7 @@ const Vector<T>& TriMeshQuery<T>::getEdge11() const {
 
 template <typename T>
 const Vector<T>& TriMeshQuery<T>::getEdgeDeterminant() const {
+  const std::lock_guard<std::mutex> lock(layingOut);
   if (!productsLaidOut) {
     Vector<T> e00(numSlots), e01(numSlots), e11(numSlots), det(numSlots);
     for (int i = 0; i < numSlots; ++i) edgeProducts(i, e00[i], e01[i], e11[i], det[i]);

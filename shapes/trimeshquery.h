@@ -16,6 +16,7 @@
 #ifndef CORVANE_SHAPES_TRIMESHQUERY_H
 #define CORVANE_SHAPES_TRIMESHQUERY_H
 
+#include <mutex>
 #include <vector>
 
 #include "linalg/vremimatrix.h"
@@ -148,6 +149,9 @@ private:
   mutable Vector<T> edgeDeterminant;
   mutable bool normalsLaidOut;
   mutable bool productsLaidOut;
+  // Readers may run on several threads at once: the first one lays the
+  // tables out, the others wait for it.
+  mutable std::mutex layingOut;
   mutable std::vector<std::vector<SphereNode<T>*>> boundingSpheres;
   mutable bool boundingSpheresInitialized;
 };

@@ -245,16 +245,17 @@ TEST(TriMeshQuery, BindingAMeshThatIsNotThreeDimensionalKeepsThePreviousOne) {
 
 TEST(TriMeshQuery, TrianglesNamingVerticesPastTheListAreRefusedNotRead) {
   // The query reads a slot's vertex numbers through the mesh's list; a list
-  // cut short under its triangles must not send it past the end.
+  // cut short under its triangles (the mesh refuses that shrink itself, the
+  // vertex-list operations do not) must not send it past the end.
   const auto whole = cube<double>();
   TriMeshQuery<double> query;
   query.setTriMesh(*whole);
   TriMesh<double> cut(*whole);
-  cut.setSize(4);
+  static_cast<Vertices<double>&>(cut).setSize(4, false);
   const char* what = "A triangle names a vertex the mesh does not have";
   expectError<SizeError>([&] { query.setTriMesh(cut); }, "void TriMeshQuery<T>::setTriMesh(const TriMesh<T>&)", what);
   EXPECT_EQ(&query.getTriMesh(), whole.get());
-  whole->setSize(4);
+  static_cast<Vertices<double>&>(*whole).setSize(4, false);
   expectError<SizeError>([&] { query.computeIntersections(segment<double>({0.5, 0.5, -1}, {0.5, 0.5, 2})); },
                          "Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>&) const", what);
 }
