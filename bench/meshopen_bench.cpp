@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/extendedshapeviewerpaintergl.h"
+#include "bench/procmemory.h"
 #include "linalg/vremimatrix.h"
 #include "painters/trimeshpaintergl.h"
 #include "shapes/trimesh.h"
@@ -257,15 +258,8 @@ void bareDraw(const FlatMesh& m) {
 
 // ---- The program's open.
 
-long statusBytes(const char* key) {
-  const std::size_t length = std::strlen(key);
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length) * 1024;
-  return -1;
-}
-long highWaterMark() { return statusBytes("VmHWM:"); }
+using procmemory::statusBytes;
+long highWaterMark() { return procmemory::peakBytes(); }
 
 struct Opened {
   std::unique_ptr<Shape<float>> shape;

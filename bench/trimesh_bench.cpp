@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "shapes/shapetextreader.h"
+#include "bench/procmemory.h"
 #include "shapes/trimesh.h"
 
 namespace {
@@ -234,33 +235,9 @@ void BM_BuildStars(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildStars)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-long residentBytes() {
-  long pages = 0, resident = 0;
-  std::ifstream statm("/proc/self/statm");
-  statm >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
-// The peak resident size (VmHWM) in bytes, 0 when unknown.
-long peakBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmHWM:") {
-      long kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  return 0;
-}
-
-// Starts the peak over from the current resident size; false when the
-// kernel cannot.
-bool resetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5" << std::flush;
-  return static_cast<bool>(clear);
-}
+using procmemory::peakBytes;
+using procmemory::residentBytes;
+using procmemory::resetPeak;
 
 // What a loaded mesh keeps (vertices, normals, slots, index vectors and
 // stars), and the peak that reading it adds with every temporary. Measured

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/procmemory.h"
 #include "shapes/trimeshquery.h"
 
 namespace {
@@ -168,33 +169,9 @@ std::unique_ptr<TriMesh<float>> sphere(int s, int r) {
   return mesh;
 }
 
-long residentBytes() {
-  long pages = 0, resident = 0;
-  std::ifstream statm("/proc/self/statm");
-  statm >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
-// The peak resident size (VmHWM) in bytes, 0 when unknown.
-long peakBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmHWM:") {
-      long kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  return 0;
-}
-
-// Starts the peak over from the current resident size; false when the
-// kernel cannot.
-bool resetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5" << std::flush;
-  return static_cast<bool>(clear);
-}
+using procmemory::peakBytes;
+using procmemory::residentBytes;
+using procmemory::resetPeak;
 
 // The first bind of a mesh nothing has queried yet, in a child process so
 // that no earlier bind has touched the mesh: milliseconds, and the bytes per

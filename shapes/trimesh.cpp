@@ -260,42 +260,16 @@ void TriMesh<T>::resizeStars(int n) {
 
 template <typename T>
 TriMesh<T>::TriMesh()
-    : Vertices<T>(),
-      blocks(),
-      slotCount(0),
-      epochs(),
-      normals(),
-      listed(false),
-      starFirst(),
-      starItems(),
-      stars(),
-      vertexColors() {}
+    : Vertices<T>() {}
 
 template <typename T>
 TriMesh<T>::TriMesh(int space, int numVertices, int capacity, int growth)
     : Vertices<T>(space, numVertices, capacity, growth),
-      blocks(),
-      slotCount(0),
-      epochs(),
-      normals(),
-      listed(false),
-      starFirst(static_cast<std::size_t>(std::max(numVertices, 0)) + 1, 0),
-      starItems(),
-      stars(),
-      vertexColors() {}
+      starFirst(static_cast<std::size_t>(std::max(numVertices, 0)) + 1, 0) {}
 
 template <typename T>
 TriMesh<T>::TriMesh(const Vertices<T>& vertices)
-    : Vertices<T>(vertices),
-      blocks(),
-      slotCount(0),
-      epochs(),
-      normals(),
-      listed(false),
-      starFirst(static_cast<std::size_t>(vertices.getNumVertices()) + 1, 0),
-      starItems(),
-      stars(),
-      vertexColors() {}
+    : Vertices<T>(vertices), starFirst(static_cast<std::size_t>(vertices.getNumVertices()) + 1, 0) {}
 
 template <typename T>
 TriMesh<T>::TriMesh(const std::string& path) : TriMesh() {
@@ -304,16 +278,7 @@ TriMesh<T>::TriMesh(const std::string& path) : TriMesh() {
 
 template <typename T>
 TriMesh<T>::TriMesh(const TriMesh& other)
-    : Vertices<T>(other),
-      blocks(),
-      slotCount(0),
-      epochs(),
-      normals(),
-      listed(false),
-      starFirst(),
-      starItems(),
-      stars(),
-      vertexColors() {
+    : Vertices<T>(other) {
   *this = other;
 }
 

@@ -222,12 +222,12 @@ private:
   void checkTriangle(const Vector<int>& t) const;
 
   Blocks blocks;
-  int slotCount;
+  int slotCount = 0;
   std::vector<Epoch> epochs;
   Vertices<T> normals;
   // Packed stars (listed false): those of v are starItems[starFirst[v]] ...
   // starItems[starFirst[v + 1] - 1]; no entry at all while starFirst is empty.
-  bool listed;
+  bool listed = false;
   std::vector<int> starFirst;
   std::unique_ptr<int[]> starItems;
   std::vector<std::vector<int>> stars;
