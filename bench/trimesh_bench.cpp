@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -248,35 +249,24 @@ void BM_LoadedMeshMemory(benchmark::State& state) {
   const int file = static_cast<int>(state.range(0));
   const int triangles = file < 0 ? -file : file;
   const std::string& path = sphereFile(file);
-  double perTriangle[3] = {0, 0, 0};
+  std::array<double, 3> perTriangle{};
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe");
-      return;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      malloc_trim(0);
-      const bool peak = resetPeak();
-      const long before = residentBytes();
-      const std::size_t usedBefore = mallinfo2().uordblks;
-      auto* mesh = new TriMesh<float>(path);
-      const long highest = peakBytes();
-      malloc_trim(0);
-      const double result[3] = {static_cast<double>(residentBytes() - before) / triangles,
-                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles,
-                                peak ? static_cast<double>(highest - before) / triangles : -1.0};
-      benchmark::DoNotOptimize(mesh);
-      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
-      _exit(0);
-    }
-    close(fds[1]);
-    if (read(fds[0], perTriangle, sizeof perTriangle) != sizeof perTriangle) state.SkipWithError("child");
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool measured = procmemory::inChild<3>(
+        [&] {
+          malloc_trim(0);
+          const bool peak = resetPeak();
+          const long before = residentBytes();
+          const std::size_t usedBefore = mallinfo2().uordblks;
+          auto* mesh = new TriMesh<float>(path);
+          const long highest = peakBytes();
+          malloc_trim(0);
+          benchmark::DoNotOptimize(mesh);
+          return std::array<double, 3>{static_cast<double>(residentBytes() - before) / triangles,
+                                       static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles,
+                                       peak ? static_cast<double>(highest - before) / triangles : -1.0};
+        },
+        perTriangle);
+    if (!measured) state.SkipWithError("child");
   }
   state.counters["resident_bytes_per_triangle"] = perTriangle[0];
   state.counters["allocated_bytes_per_triangle"] = perTriangle[1];

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -180,40 +181,29 @@ using procmemory::resetPeak;
 void BM_FirstBindOfOpenedSphere(benchmark::State& state) {
   const int segments = 1000, rings = 501;
   const int triangles = 2 * segments * (rings - 1);
-  double figures[4] = {0, 0, 0, 0};
+  std::array<double, 4> figures{};
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe");
-      return;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      std::unique_ptr<TriMesh<float>> mesh = sphere(segments, rings);
-      auto* query = new TriMeshQuery<float>();
-      malloc_trim(0);
-      const bool peak = resetPeak();
-      const long before = residentBytes();
-      const std::size_t usedBefore = mallinfo2().uordblks;
-      const auto start = std::chrono::steady_clock::now();
-      query->setTriMesh(*mesh);
-      const auto stop = std::chrono::steady_clock::now();
-      const long highest = peakBytes();
-      malloc_trim(0);
-      const double result[4] = {std::chrono::duration<double, std::milli>(stop - start).count(),
-                                peak ? static_cast<double>(highest - before) / triangles : -1.0,
-                                static_cast<double>(residentBytes() - before) / triangles,
-                                static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles};
-      benchmark::DoNotOptimize(query);
-      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
-      _exit(0);
-    }
-    close(fds[1]);
-    if (read(fds[0], figures, sizeof figures) != sizeof figures) state.SkipWithError("child");
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool measured = procmemory::inChild<4>(
+        [&] {
+          std::unique_ptr<TriMesh<float>> mesh = sphere(segments, rings);
+          auto* query = new TriMeshQuery<float>();
+          malloc_trim(0);
+          const bool peak = resetPeak();
+          const long before = residentBytes();
+          const std::size_t usedBefore = mallinfo2().uordblks;
+          const auto start = std::chrono::steady_clock::now();
+          query->setTriMesh(*mesh);
+          const auto stop = std::chrono::steady_clock::now();
+          const long highest = peakBytes();
+          malloc_trim(0);
+          benchmark::DoNotOptimize(query);
+          return std::array<double, 4>{std::chrono::duration<double, std::milli>(stop - start).count(),
+                                       peak ? static_cast<double>(highest - before) / triangles : -1.0,
+                                       static_cast<double>(residentBytes() - before) / triangles,
+                                       static_cast<double>(mallinfo2().uordblks - usedBefore) / triangles};
+        },
+        figures);
+    if (!measured) state.SkipWithError("child");
   }
   state.counters["bind_ms"] = figures[0];
   state.counters["peak_added_bytes_per_triangle"] = figures[1];
