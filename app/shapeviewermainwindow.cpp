@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QDialog>
 #include <QDir>
@@ -33,6 +34,8 @@
 #include "shapes/shape.h"
 #include "shapes/trimesh.h"
 #include "support/exception.h"
+#include "viewer/guiboundary.h"
+#include "viewer/krorenderingvideo.h"
 #include "viewer/qinputbox.h"
 #include "viewer/uiservices.h"
 #include "viewer/viewercanvasgl.h"
@@ -262,6 +265,13 @@ void ShapeViewerMainWindow::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasUrls()) return;
   for (const QUrl& url : event->mimeData()->urls()) openShapeFile(url.toLocalFile());
   event->acceptProposedAction();
+}
+
+void ShapeViewerMainWindow::closeEvent(QCloseEvent* event) {
+  // "Quit" closes the window too (on aboutToQuit): on either road the
+  // recorder would otherwise drop its frames with the mediator, unasked.
+  atGuiBoundary([this] { mediator->getVideoRecorder().finishRecording(); });
+  QWidget::closeEvent(event);
 }
 
 void ShapeViewerMainWindow::loadVoxelMatrix() {

@@ -14,6 +14,7 @@ class ParameterPanel;
 class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
+class QCloseEvent;
 class QMenuBar;
 class ShapeViewerAttributesEditor;
 class ShapeViewerListBox;
@@ -53,6 +54,8 @@ public slots:
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Finishes a running video recording before the window goes.
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void buildMenuBar();

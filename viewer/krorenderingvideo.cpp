@@ -60,6 +60,10 @@ void KroRenderingVideo::retireDialog() {
   old->deleteLater();
 }
 
+void KroRenderingVideo::finishRecording() {
+  if (worker != nullptr) stopVideo();
+}
+
 bool KroRenderingVideo::createTempDirectory() {
   const QString root = temporaryRoot.isEmpty() ? QDir::tempPath() : temporaryRoot;
   auto directory = std::make_unique<QTemporaryDir>(root + "/corvane-frames-XXXXXX");

@@ -31,6 +31,10 @@ public:
   void startDialog();
   // Makes the recording's private frame directory; false when it cannot.
   bool createTempDirectory();
+  // A recording still running is finished as its " Stop " would: the user
+  // is asked where it goes (or drops it) instead of losing it unasked, as
+  // when the program closes.
+  void finishRecording();
 
   // Where frame directories are made; the system's temporary directory when
   // empty.

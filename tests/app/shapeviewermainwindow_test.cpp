@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include "support/valueerror.h"
 #include "support/raise.h"
 #include "tests/app/apptesting.h"
+#include "viewer/krorenderingvideo.h"
 #include "viewer/viewercanvasgl.h"
 #include "viewer/viewerposepanel.h"
 #include "viewer/viewerscalebarpanel.h"
@@ -377,4 +380,29 @@ TEST_F(WindowTest, ArgumentsOpenInOrderWithOneRefresh) {
   EXPECT_EQ(list().item(2)->text(), "b");
   EXPECT_EQ(window->getScaling()[0], 3);
   EXPECT_EQ(values(dynamic_cast<const Vertices<float>&>(proxy(0).getShape())[0]), (std::vector<float>{3, 6, 9}));
+}
+
+// Closing the window (also the road of "Quit") must not drop a running
+// recording unasked: it is finished as " Stop " would finish it.
+TEST_F(WindowTest, ClosingTheWindowFinishesARunningRecordingAsStopWould) {
+  KroRenderingVideo& recorder = mediator().getVideoRecorder();
+  recorder.setTemporaryRoot(QString::fromStdString(dir.path()));
+  recorder.initialize(*window->findChild<ViewerCanvasGL*>());
+  recorder.getDialog()->getRecordButton()->click();
+  ASSERT_TRUE(recorder.isRecording());
+  const QString frames = recorder.getTmpDir();
+  ASSERT_TRUE(QFileInfo::exists(frames));
+
+  QCloseEvent close;
+  QApplication::sendEvent(window, &close);
+  ASSERT_EQ(ui.fileDialogRequests.size(), 1u);
+  EXPECT_EQ(ui.fileDialogRequests[0].caption, "Save stack as...");
+  // The user cancelled the save: only then are the frames dropped.
+  EXPECT_FALSE(recorder.isRecording());
+  EXPECT_FALSE(QFileInfo::exists(frames));
+
+  // Nothing running: closing asks nothing.
+  QCloseEvent again;
+  QApplication::sendEvent(window, &again);
+  EXPECT_EQ(ui.fileDialogRequests.size(), 1u);
 }
