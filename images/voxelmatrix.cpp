@@ -1018,6 +1018,19 @@ namespace {
 }  // namespace
 
 template <typename T>
+bool VoxelMatrix<T>::slicesKeepTheirSizes() const {
+  // Negative sizes hold no voxels.
+  const int rows = std::max(size1, 0);
+  const int columns = std::max(size2, 0);
+  for (const PixelMatrix<T>& slice : slices) {
+    if (std::max(slice.getSize1(), 0) != rows) return false;
+    for (int i = 0; i < rows; ++i)
+      if (std::max(slice[i].getSize(), 0) != columns) return false;
+  }
+  return true;
+}
+
+template <typename T>
 void VoxelMatrix<T>::operator+=(const VoxelMatrix<T>& m) {
   const char* where = "void VoxelMatrix<T>::operator+=(const VoxelMatrix&)";
   requireData(where);
@@ -1041,14 +1054,7 @@ void VoxelMatrix<T>::operator*=(const VoxelMatrix<T>& m) {
   requireData(where);
   m.requireData(where);
   if (getSize() != m.getSize()) refuseOtherSizes(where);
-  // Rows are walked by the matrix's sizes: a slice or row resized through
-  // operator[], on either side, would be read or written past its end.
-  for (const VoxelMatrix<T>* side : {static_cast<const VoxelMatrix<T>*>(this), &m})
-    for (const PixelMatrix<T>& slice : side->slices) {
-      bool fits = slice.getSize1() == size1;
-      for (int i = 0; fits && i < size1; ++i) fits = slice[i].getSize() == size2;
-      if (!fits) refuseOtherSizes(where);
-    }
+  if (!slicesKeepTheirSizes() || !m.slicesKeepTheirSizes()) refuseOtherSizes(where);
   for (std::size_t k = 0; k < slices.size(); ++k)
     for (int i = 0; i < size1; ++i) {
       T* row = slices[k][i].data();
@@ -1067,14 +1073,11 @@ Vector<T> VoxelMatrix<T>::cat() const {
   const std::int64_t n3 = std::max(size3, 0);
   if (n1 != 0 && n2 != 0 && n3 != 0 && n1 * n2 > INT_MAX / n3)
     raise<SizeError>(where, "Too many voxels for one vector");
-  // A slice resized through operator[] would be read past its rows, or
-  // would spill into the next slice's place: refused before anything is
-  // copied, as pasting a vector that does not fit is.
-  for (const PixelMatrix<T>& slice : slices) {
-    bool fits = std::max(slice.getSize1(), 0) == n1;
-    for (int i = 0; fits && i < n1; ++i) fits = std::max(slice[i].getSize(), 0) == n2;
-    if (!fits) raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
-  }
+  // A resized slice would be read past its rows, or would spill into the
+  // next slice's place: refused before anything is copied, as pasting a
+  // vector that does not fit is.
+  if (!slicesKeepTheirSizes())
+    raise<SizeError>("Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
   Vector<T> flat(static_cast<int>(n1 * n2 * n3));
   if (n1 * n2 * n3 == 0) return flat;
   T* out = flat.data();

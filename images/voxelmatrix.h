@@ -150,6 +150,10 @@ public:
 
 private:
   void requireData(const char* where) const;
+  // Whether every slice still has size1 rows of size2 values: a slice or row
+  // resized through operator[] would be read or written past its end by the
+  // loops that walk the matrix by its sizes.
+  bool slicesKeepTheirSizes() const;
   void writeBody(std::ostream& out) const;
 
   int size1;

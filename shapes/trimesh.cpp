@@ -384,8 +384,8 @@ void TriMesh<T>::setSize(int n) {
   // A triangle left naming a vertex past the end would be read past the list
   // and written to a file no reader takes. Removed slots hold -1.
   for (int i = 0; i < slotCount; ++i) {
-    const Vector<int>& t = getTriangleIndexes(i);
-    if (t[0] >= n || t[1] >= n || t[2] >= n) raise<SizeError>(where, "A triangle names a vertex beyond the new size");
+    const int* c = corners(i);
+    if (c[0] >= n || c[1] >= n || c[2] >= n) raise<SizeError>(where, "A triangle names a vertex beyond the new size");
   }
   Vertices<T>::setSize(n, true);
   resizeStars(n);
@@ -447,10 +447,7 @@ void TriMesh<T>::setTriangles(const std::vector<Vector<int>>& list) {
   dropTriangles();
   blocks.reserve((list.size() + kBlockSize - 1) / kBlockSize);
   try {
-    for (const Vector<int>& t : list) {
-      newSlot(&t, t[0], t[1], t[2]);
-      if (epochs[epochOf(slotCount - 1)].server != this->getServer()) std::cerr << "server differ " << std::endl;
-    }
+    for (const Vector<int>& t : list) newSlot(&t, t[0], t[1], t[2]);
   } catch (...) {
     // Out of memory part way: the stars still name only the slots made.
     buildStars(n);
@@ -709,19 +706,17 @@ int TriMesh<T>::read(std::istream& in) {
   std::unique_ptr<Vertices<T>> read;
   if (flag) {
     const char* what = "Invalid or missing normal component";
-    std::vector<T> values;
-    const std::int64_t total = static_cast<std::int64_t>(n) * space;
-    for (std::int64_t k = 0; k < total; ++k) {
-      values.push_back(reader.readValue<T>(what));
-      if constexpr (std::is_integral_v<T>)
-        if (k + 1 == space) refuseForElementType<T>("void Vector<T>::normalize()");
-    }
+    // As many normals as vertices already read: sized from them, not from
+    // a count of the file's, and filled straight from the text.
     read = std::make_unique<Vertices<T>>(space, n, 0, 0);
-    std::size_t k = 0;
     for (int v = 0; v < n; ++v) {
       Vector<T>& normal = (*read)[v];
-      for (int j = 0; j < space; ++j) normal[j] = values[k++];
-      normal.normalize();
+      for (int j = 0; j < space; ++j) normal[j] = reader.readValue<T>(what);
+      if constexpr (std::is_integral_v<T>) {
+        refuseForElementType<T>("void Vector<T>::normalize()");
+      } else {
+        normal.normalize();
+      }
     }
   }
 

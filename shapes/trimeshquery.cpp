@@ -99,17 +99,16 @@ inline T dot3(const T* x, const T* y) {
 template <typename T>
 class Cast {
 public:
-  Cast(const T* from, const T* to)
-      : a(from), b(to), floor(Vector<T>::epsilon() * (T(1) + T(8) * kUnit)) {}
+  Cast(const T* from, const T* to) : a(from), b(to) {}
 
   // The face (v0, v1, v2) as Triangle<T>::intersects answers it with its own
   // unnormalised normal (the plane crossing of Edge<T>::intersects, then the
   // projection test), except that a face without area never hits; on raw
   // coordinates and without allocating. The area test only matters for faces
-  // whose plane the segment reaches, so it runs after the cheap plane test,
-  // and for most faces the normal settles it: the answer is the same as with
-  // the three area signs first. 0 no hit, 1 or 2 a hit written to out, -1 the
-  // segment lies in the face's plane, the rare case left to a triangle object.
+  // whose plane the segment reaches, so it runs after the cheap plane test:
+  // the answer is the same as with the three area signs first. 0 no hit, 1
+  // or 2 a hit written to out, -1 the segment lies in the face's plane, the
+  // rare case left to a triangle object.
   int cross(const T* v0, const T* v1, const T* v2, T* out) const {
     const T e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
     const T f[3] = {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
@@ -121,7 +120,7 @@ public:
     if (alpha == beta) return alpha == d && !withoutArea(v0, v1, v2) ? -1 : 0;
     const T t = (d - alpha) / (beta - alpha);
     if (!(t >= T(0) && t <= T(1))) return 0;
-    if (!surelyWithArea(v0, v1, v2, e, f, n) && withoutArea(v0, v1, v2)) return 0;
+    if (withoutArea(v0, v1, v2)) return 0;
     if (t == T(0)) {
       std::copy(a, a + 3, out);
     } else if (t == T(1)) {
@@ -135,40 +134,8 @@ public:
   }
 
 private:
-  using Wide = std::conditional_t<std::is_same_v<T, float>, double, T>;
-  static constexpr T kUnit = std::numeric_limits<T>::epsilon();
-  static constexpr T kWideUnit = static_cast<T>(std::numeric_limits<Wide>::epsilon());
-
-  // True only when withoutArea is certainly false, decided from the face's
-  // normal n = e x f (e = v1 - v0, f = v2 - v1, all in T) without the three
-  // wide sums: component k of n is twice the area projected on the other two
-  // axes, the value areaSign rounds and compares with epsilon. It is taken
-  // as nonzero only when it exceeds epsilon by more than the rounding of both
-  // computations can move them apart: a few units in the last place of T for
-  // the differences, products and difference that make n[k], and a few of
-  // the wide type for the shoelace sum of areaSign over coordinates of size
-  // m. The factors are several times the worst case. False (undecided) for
-  // slivers, for faces far from the origin compared with their size and for
-  // anything infinite or NaN, which go to the exact test.
-  bool surelyWithArea(const T* v0, const T* v1, const T* v2, const T* e, const T* f, const T* n) const {
-    T m = T(0);
-    for (const T* v : {v0, v1, v2})
-      for (int k = 0; k < 3; ++k) m = std::max(m, std::abs(v[k]));
-    const T low = floor + T(64) * kWideUnit * m * m;
-    for (int k = 0; k < 3; ++k) {
-      const int i = k == 2 ? 0 : k + 1;
-      const int j = k == 0 ? 2 : k - 1;
-      const T size = std::abs(e[i] * f[j]) + std::abs(e[j] * f[i]);
-      const T area = std::abs(n[k]);
-      if (area > low + T(8) * kUnit * size + T(4) * kUnit * area) return true;
-    }
-    return false;
-  }
-
   const T* a;
   const T* b;
-  // Epsilon, and a little more for the rounding of the cast to T.
-  const T floor;
 };
 
 // A new node owned by level from its birth, so an error leaves none unowned.

@@ -51,7 +51,7 @@ void KroRenderingVideo::retireDialog() {
   // could end the newer recording behind its dialog's back. A recording
   // still running is never dropped unasked: the user chooses where it goes
   // (or cancels that, which drops it).
-  if (worker != nullptr) stopVideo();
+  finishRecording();
   if (dialog == nullptr) return;
   KroCreateVideoDialog* old = dialog;
   dialog = nullptr;
@@ -80,7 +80,7 @@ void KroRenderingVideo::runVideo() {
   atGuiBoundary([this, &started] {
     // A recording still running is finished first, as its " Stop " would, so
     // that it is neither lost unasked nor left behind.
-    if (worker != nullptr) stopVideo();
+    finishRecording();
     if (!createTempDirectory()) {
       UiServices::current().critical(canvas, "", "Could not create a temporary directory", "OK");
       return;
