@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/extendedshapeviewerpaintergl.h"
+#include "bench/meshfixtures.h"
 #include "bench/procmemory.h"
 #include "linalg/vremimatrix.h"
 #include "painters/trimeshpaintergl.h"
@@ -69,22 +70,19 @@ std::string sphereText() {
     text.append(line, static_cast<std::size_t>(length));
   };
   std::vector<double> xyz(std::size_t(3) * kVertices);
-  const double pi = 3.141592653589793;
-  auto set = [&](int v, double x, double y, double z) {
-    xyz[3 * std::size_t(v)] = x;
-    xyz[3 * std::size_t(v) + 1] = y;
-    xyz[3 * std::size_t(v) + 2] = z;
-  };
-  set(0, 0, 0, 1);
-  set(kVertices - 1, 0, 0, -1);
-  for (int ring = 1; ring < kRings; ++ring) {
-    const double theta = pi * ring / kRings;
-    for (int k = 0; k < kSegments; ++k) {
-      const double phi = 2 * pi * k / kSegments;
-      set(1 + (ring - 1) * kSegments + k, std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi),
-          std::cos(theta));
-    }
-  }
+  std::string triangles;
+  triangles.reserve(std::size_t(24) * kTriangles);
+  meshfixtures::latitudeSphere(
+      kSegments, kRings,
+      [&](int v, double x, double y, double z) {
+        xyz[3 * std::size_t(v)] = x;
+        xyz[3 * std::size_t(v) + 1] = y;
+        xyz[3 * std::size_t(v) + 2] = z;
+      },
+      [&](int a, int b, int c) {
+        const int length = std::snprintf(line, sizeof line, "%d %d %d\n", a, b, c);
+        triangles.append(line, static_cast<std::size_t>(length));
+      });
   put("# 8\n# 3\n# %d\n", kVertices);
   auto coordinates = [&] {
     for (int v = 0; v < kVertices; ++v)
@@ -94,14 +92,7 @@ std::string sphereText() {
   };
   coordinates();
   put("# %d\n", kTriangles);
-  auto at = [](int ring, int k) { return 1 + (ring - 1) * kSegments + (k % kSegments); };
-  for (int k = 0; k < kSegments; ++k) put("%d %d %d\n", 0, at(1, k), at(1, k + 1));
-  for (int ring = 1; ring < kRings - 1; ++ring)
-    for (int k = 0; k < kSegments; ++k) {
-      put("%d %d %d\n", at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
-      put("%d %d %d\n", at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
-    }
-  for (int k = 0; k < kSegments; ++k) put("%d %d %d\n", kVertices - 1, at(kRings - 1, k + 1), at(kRings - 1, k));
+  text += triangles;
   put("# 1\n");
   coordinates();
   return text;
@@ -192,12 +183,7 @@ struct FlatMesh {
   std::vector<int> triangles;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using meshfixtures::readWholeFile;
 
 struct Cursor {
   const char* p;
@@ -216,7 +202,7 @@ struct Cursor {
 };
 
 FlatMesh parseFlat(const std::string& path) {
-  const std::string text = slurp(path);
+  const std::string text = readWholeFile(path);
   Cursor c{text.data(), text.data() + text.size()};
   c.next<int>();
   c.next<int>();

@@ -24,37 +24,24 @@
 #include <vector>
 
 #include "shapes/shapetextreader.h"
+#include "bench/meshfixtures.h"
 #include "bench/procmemory.h"
 #include "shapes/trimesh.h"
 
 namespace {
 
-// A closed latitude-longitude sphere of 2 s (r - 1) triangles: (s, r) =
-// (1000, 501) gives 1,000,000 and (250, 201) gives 100,000.
+// The sphere of 2 s (r - 1) triangles, built triangle by triangle.
 TriMesh<float> sphere(int s, int r) {
-  const int n = 2 + s * (r - 1);
-  TriMesh<float> mesh(3, n, 0, 0);
-  const double pi = 3.141592653589793;
-  mesh[0] = Vector<float>(std::vector<float>{0, 0, 1});
-  mesh[n - 1] = Vector<float>(std::vector<float>{0, 0, -1});
-  for (int ring = 1; ring < r; ++ring) {
-    const double theta = pi * ring / r;
-    for (int k = 0; k < s; ++k) {
-      const double phi = 2 * pi * k / s;
-      Vector<float>& v = mesh[1 + (ring - 1) * s + k];
-      v[0] = static_cast<float>(std::sin(theta) * std::cos(phi));
-      v[1] = static_cast<float>(std::sin(theta) * std::sin(phi));
-      v[2] = static_cast<float>(std::cos(theta));
-    }
-  }
-  auto at = [s](int ring, int k) { return 1 + (ring - 1) * s + (k % s); };
-  for (int k = 0; k < s; ++k) mesh.addTriangle(0, at(1, k), at(1, k + 1));
-  for (int ring = 1; ring < r - 1; ++ring)
-    for (int k = 0; k < s; ++k) {
-      mesh.addTriangle(at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
-      mesh.addTriangle(at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
-    }
-  for (int k = 0; k < s; ++k) mesh.addTriangle(n - 1, at(r - 1, k + 1), at(r - 1, k));
+  TriMesh<float> mesh(3, 2 + s * (r - 1), 0, 0);
+  meshfixtures::latitudeSphere(
+      s, r,
+      [&mesh](int v, double x, double y, double z) {
+        Vector<float>& p = mesh[v];
+        p[0] = static_cast<float>(x);
+        p[1] = static_cast<float>(y);
+        p[2] = static_cast<float>(z);
+      },
+      [&mesh](int a, int b, int c) { mesh.addTriangle(a, b, c); });
   return mesh;
 }
 
@@ -86,19 +73,14 @@ struct RemoveFiles {
   }
 } removeFiles;
 
-std::string slurpFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using meshfixtures::readWholeFile;
 
 // Reference: the whole file read, then every number parsed with from_chars,
 // the integers of the marks and triangles included, and nothing stored.
 void BM_FromCharsReference(benchmark::State& state) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const std::string text = slurpFile(path);
+    const std::string text = readWholeFile(path);
     const char* p = text.data();
     const char* end = p + text.size();
     double sum = 0;
@@ -122,7 +104,7 @@ BENCHMARK(BM_FromCharsReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_FromCharsFlatArrays(benchmark::State& state) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const std::string text = slurpFile(path);
+    const std::string text = readWholeFile(path);
     const char* p = text.data();
     const char* end = p + text.size();
     auto next = [&p, end]() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/meshfixtures.h"
 #include "bench/procmemory.h"
 #include "shapes/trimeshquery.h"
 
@@ -136,36 +137,21 @@ void BM_Bind(benchmark::State& state) {
 }
 BENCHMARK(BM_Bind)->Arg(kSide / 2)->Arg(kSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A closed latitude-longitude sphere of 2 s (r - 1) triangles, (1000, 501)
-// giving 1,000,000, built as a reader does: vertices first, then the whole
-// triangle list at once.
+// The sphere of 2 s (r - 1) triangles, (1000, 501) giving 1,000,000, built
+// as a reader does: vertices first, then the whole triangle list at once.
 std::unique_ptr<TriMesh<float>> sphere(int s, int r) {
-  const int n = 2 + s * (r - 1);
-  auto mesh = std::make_unique<TriMesh<float>>(3, n, 0, 0);
-  const double pi = 3.141592653589793;
-  (*mesh)[0] = Vector<float>(std::vector<float>{0, 0, 1});
-  (*mesh)[n - 1] = Vector<float>(std::vector<float>{0, 0, -1});
-  for (int ring = 1; ring < r; ++ring) {
-    const double theta = pi * ring / r;
-    for (int k = 0; k < s; ++k) {
-      const double phi = 2 * pi * k / s;
-      Vector<float>& v = (*mesh)[1 + (ring - 1) * s + k];
-      v[0] = static_cast<float>(std::sin(theta) * std::cos(phi));
-      v[1] = static_cast<float>(std::sin(theta) * std::sin(phi));
-      v[2] = static_cast<float>(std::cos(theta));
-    }
-  }
-  auto at = [s](int ring, int k) { return 1 + (ring - 1) * s + (k % s); };
+  auto mesh = std::make_unique<TriMesh<float>>(3, 2 + s * (r - 1), 0, 0);
   std::vector<Vector<int>> list;
   list.reserve(static_cast<std::size_t>(2 * s * (r - 1)));
-  auto add = [&list](int a, int b, int c) { list.push_back(Vector<int>(std::vector<int>{a, b, c})); };
-  for (int k = 0; k < s; ++k) add(0, at(1, k), at(1, k + 1));
-  for (int ring = 1; ring < r - 1; ++ring)
-    for (int k = 0; k < s; ++k) {
-      add(at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
-      add(at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
-    }
-  for (int k = 0; k < s; ++k) add(n - 1, at(r - 1, k + 1), at(r - 1, k));
+  meshfixtures::latitudeSphere(
+      s, r,
+      [&mesh](int v, double x, double y, double z) {
+        Vector<float>& p = (*mesh)[v];
+        p[0] = static_cast<float>(x);
+        p[1] = static_cast<float>(y);
+        p[2] = static_cast<float>(z);
+      },
+      [&list](int a, int b, int c) { list.push_back(Vector<int>(std::vector<int>{a, b, c})); });
   mesh->setTriangles(list);
   return mesh;
 }
