@@ -261,4 +261,52 @@ void BM_LoadedMeshMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadedMeshMemory)->Arg(1000000)->Arg(-1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Triangles added one at a time while the mesh's vertex store changes
+// between every two of them, against the same adds on one store: each add
+// on another store opens an epoch, so the cost per add must stay flat as the
+// count doubles, as the reference's does. Both are fitted to a line: a
+// small RMS is linear growth.
+void addTriangles(benchmark::State& state, bool alternate) {
+  const int count = static_cast<int>(state.range(0));
+  // The heap keeps what each mesh frees for the next: on a virtual machine
+  // the page faults of fresh blocks would outweigh the adds and hide their
+  // growth. Process-wide, which is why these benchmarks are registered last.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  // Two stores of the same forty vertices.
+  Vertices<float> stores[2] = {Vertices<float>(3, 40, 0, 0), Vertices<float>(3, 40, 0, 0)};
+  for (Vertices<float>& store : stores)
+    for (int v = 0; v < 40; ++v) store[v][0] = static_cast<float>(v);
+  for (auto _ : state) {
+    TriMesh<float> mesh(stores[0]);
+    for (int i = 0; i < count; ++i) {
+      if (alternate) mesh.assign(static_cast<const VertexClient<float>&>(stores[i & 1]));
+      mesh.addTriangle(i % 40, (i + 1) % 40, (i + 7) % 40);
+    }
+    benchmark::DoNotOptimize(mesh.getNumTriangles());
+  }
+  state.SetComplexityN(count);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_AddTrianglesAlternatingStores(benchmark::State& state) { addTriangles(state, true); }
+BENCHMARK(BM_AddTrianglesAlternatingStores)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(64000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AddTrianglesOneStoreReference(benchmark::State& state) { addTriangles(state, false); }
+BENCHMARK(BM_AddTrianglesOneStoreReference)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(64000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

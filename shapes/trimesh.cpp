@@ -137,7 +137,10 @@ void TriMesh<T>::newSlot(const Vector<int>* t, int a, int b, int c) {
   const int s[3] = {this->getIndex(a), this->getIndex(b), this->getIndex(c)};
   const bool identity = s[0] == a && s[1] == b && s[2] == c;
   // Everything that may fail comes first: a failure leaves the slot unused.
-  if (epochs.empty() || epochs.back().server != server) epochs.reserve(epochs.size() + 1);
+  // The epochs grow geometrically: a mesh whose store changes between every
+  // two triangles has one epoch per slot.
+  const bool newEpoch = epochs.empty() || epochs.back().server != server;
+  if (newEpoch && epochs.size() == epochs.capacity()) epochs.reserve(std::max<std::size_t>(4, 2 * epochs.size()));
   if (!identity && to.serverCorners == nullptr) {
     std::unique_ptr<int[]> copy(new int[3 * kBlockSize]);
     std::copy(to.corners, to.corners + 3 * k, copy.get());
@@ -153,7 +156,7 @@ void TriMesh<T>::newSlot(const Vector<int>* t, int a, int b, int c) {
   p[1] = b;
   p[2] = c;
   if (to.serverCorners != nullptr) std::copy(s, s + 3, to.serverCorners.get() + 3 * k);
-  if (epochs.empty() || epochs.back().server != server) epochs.push_back(Epoch{slotCount, server, 0});
+  if (newEpoch) epochs.push_back(Epoch{slotCount, server, 0});
   if (server != nullptr) {
     server->ref();
     ++epochs.back().held;
@@ -300,8 +303,11 @@ void TriMesh<T>::assign(const TriMesh& other) {
   clear();
   Blocks copy;
   copy.reserve(other.blocks.size());
-  std::vector<Epoch> times(other.epochs);
-  for (Epoch& e : times) e.held = 0;
+  // The copy's epochs start holding nothing. Their counts are not read from
+  // other: triangle(i) may be changing them under its lock on other threads.
+  std::vector<Epoch> times;
+  times.reserve(other.epochs.size());
+  for (const Epoch& e : other.epochs) times.push_back(Epoch{e.first, e.server, 0});
   // Taken as the copy fills, so that a failure releases exactly those.
   struct Release {
     std::vector<Epoch>& list;

@@ -82,7 +82,8 @@ public:
   // Hot accessors: unchecked.
   int getNumTriangles() const { return slotCount; }
   // Made on the first call for the slot, then kept at the same address;
-  // safe to call from several threads while nothing changes the mesh.
+  // safe to call from several threads, beside any other const member, while
+  // nothing changes the mesh.
   Triangle<T>* triangle(int i) { return const_cast<Triangle<T>*>(std::as_const(*this).triangle(i)); }
   const Triangle<T>* triangle(int i) const;
   const Vector<int>& getTriangleIndexes(int i) const {
@@ -170,7 +171,9 @@ private:
 
   // The slots from first on were added on server (null for a mesh without
   // one); the epoch holds one reference on it for each of them that is live
-  // and has no triangle object yet, which holds its own.
+  // and has no triangle object yet, which holds its own. held changes under
+  // the lock of triangle(i), which const callers may run on several threads:
+  // no other const member reads it.
   struct Epoch {
     int first;
     VertexServer<T>* server;

@@ -373,17 +373,20 @@ Vertices<T> TriMeshQuery<T>::computeIntersections(const Edge<T>& segment) const 
 template <typename T>
 T TriMeshQuery<T>::closestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const {
   const TriMesh<T>& mesh = getTriMesh();
-  if (!boundingSpheresInitialized) {
-    const int n = liveSlots();
-    int live = 0;
-    while (live < n && mesh.getTriangleIndexes(live)[0] < 0) ++live;
-    if (live == n)
-      raise<SizeError>("T TriMeshQuery<T>::closestPoint(const Vector<T>&, Vector<T>&, int&) const",
-                       "The mesh has no triangle");
-    // What a failed build left goes first.
-    releaseSpheres();
-    initializeBoundingSpheres();
-    boundingSpheresInitialized = true;
+  if (!boundingSpheresInitialized.load(std::memory_order_acquire)) {
+    const std::lock_guard<std::mutex> lock(planting);
+    if (!boundingSpheresInitialized.load(std::memory_order_relaxed)) {
+      const int n = liveSlots();
+      int live = 0;
+      while (live < n && mesh.getTriangleIndexes(live)[0] < 0) ++live;
+      if (live == n)
+        raise<SizeError>("T TriMeshQuery<T>::closestPoint(const Vector<T>&, Vector<T>&, int&) const",
+                         "The mesh has no triangle");
+      // What a failed build left goes first.
+      releaseSpheres();
+      initializeBoundingSpheres();
+      boundingSpheresInitialized.store(true, std::memory_order_release);
+    }
   }
   return boundingSphereBasedClosestPoint(point, closest, triangle);
 }
@@ -530,7 +533,7 @@ void TriMeshQuery<T>::releaseSpheres() const {
   for (std::vector<SphereNode<T>*>& level : boundingSpheres)
     for (SphereNode<T>* node : level) delete node;
   boundingSpheres.clear();
-  boundingSpheresInitialized = false;
+  boundingSpheresInitialized.store(false, std::memory_order_relaxed);
 }
 
 // Containment.

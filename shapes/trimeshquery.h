@@ -16,6 +16,7 @@
 #ifndef CORVANE_SHAPES_TRIMESHQUERY_H
 #define CORVANE_SHAPES_TRIMESHQUERY_H
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -65,9 +66,10 @@ public:
   Vertices<T> computeIntersections(const Edge<T>& segment) const;
 
   // Closest points through the bounding-sphere tree, built on the first call
-  // after binding (not thread-safe until then). The build costs O(n^2) in the
-  // number of triangles, the limit of this query on large meshes. Unbound:
-  // ProgramError; no live triangle: SizeError.
+  // after binding; safe from several threads at once, the others waiting for
+  // the one that builds. The build costs O(n^2) in the number of triangles,
+  // the limit of this query on large meshes. Unbound: ProgramError; no live
+  // triangle: SizeError.
   T closestPoint(const Vector<T>& point, Vector<T>& closest, int& triangle) const;
   T closestPoint(const Vector<T>& point, Vector<T>& closest) const;
   // The search itself, on a built tree.
@@ -78,6 +80,7 @@ public:
   // The region method for triangle i on the tables; a triangle without area
   // answers with the nearest point of its edges.
   T triangleClosestPoint(int i, const Vector<T>& point, Vector<T>& closest) const;
+  // The tree's build and release themselves: one thread at a time.
   void initializeBoundingSpheres() const;
   void destroyBoundingSpheres();
 
@@ -94,8 +97,8 @@ public:
 
   // The snapshot, for inspection. Rows and entries follow the slots. The
   // normal matrix and the edge products are laid out from the packed tables
-  // on the first call after binding (not thread-safe until then) and stay
-  // valid until the next binding.
+  // on the first call after binding, safely from several threads at once,
+  // and stay valid until the next binding.
   const BoundingBox<T>& getMeshBox() const { return meshBox; }
   const Vector<T>& getMinX() const { return minX; }
   const Vector<T>& getMinY() const { return minY; }
@@ -110,7 +113,7 @@ public:
   BoundingBox<T> getTriangleBox(int i) const;
   int getNumTriangles() const { return numSlots; }
   const std::vector<std::vector<SphereNode<T>*>>& getBoundingSpheres() const { return boundingSpheres; }
-  bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized; }
+  bool isBoundingSpheresInitialized() const { return boundingSpheresInitialized.load(std::memory_order_acquire); }
 
 private:
   // A view of the three coordinates of slot i in a packed table.
@@ -153,7 +156,10 @@ private:
   // tables out, the others wait for it.
   mutable std::mutex layingOut;
   mutable std::vector<std::vector<SphereNode<T>*>> boundingSpheres;
-  mutable bool boundingSpheresInitialized;
+  // Set once the tree is whole; the first closest-point call builds it
+  // under planting while the others wait.
+  mutable std::atomic<bool> boundingSpheresInitialized;
+  mutable std::mutex planting;
 };
 
 #endif

@@ -4,16 +4,17 @@
 
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "support/sizeerror.h"
 #include "support/usageerror.h"
 #include "tests/shapes/shapetesting.h"
+#include "tests/shapes/trimeshtesting.h"
 
 using shapetesting::numbered;
 using shapetesting::values;
 using shapetesting::vec;
+using trimeshtesting::expectTrianglesMatchIndexes;
 
 namespace {
 
@@ -39,19 +40,6 @@ TriMesh<double> fan() {
   mesh.addTriangle(0, 1, 2);
   mesh.addTriangle(0, 2, 3);
   return mesh;
-}
-
-// Every live triangle's vertices are the mesh's vertices its indexes name.
-template <typename T>
-void expectTrianglesMatchIndexes(const TriMesh<T>& mesh) {
-  for (int i = 0; i < mesh.getNumTriangles(); ++i) {
-    const Triangle<T>* t = mesh.triangle(i);
-    if (t == nullptr) {
-      EXPECT_EQ(values(mesh.getTriangleIndexes(i)), Ints(mesh.getTriangleIndexes(i).getSize(), -1));
-      continue;
-    }
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(&t->vertex(k), &mesh[mesh.getTriangleIndexes(i)[k]]) << i;
-  }
 }
 
 TEST(TriMesh, SizedMeshHasEmptyStarsAndNoTriangles) {
@@ -392,22 +380,6 @@ TEST(TriMesh, StarsOfAReadMeshFollowEdits) {
   std::vector<Vector<int>> list{vec<int>({0, 1, 2}), vec<int>({2, 3, 3})};
   mesh.setTriangles(list);
   EXPECT_EQ(stars(mesh), (std::vector<Ints>{{0}, {0}, {0, 1}, {1, 1}}));
-  expectTrianglesMatchIndexes(mesh);
-}
-
-TEST(TriMesh, TrianglesAskedFromManyThreadsAreMadeOnce) {
-  TriMesh<float> mesh(3, 40, 0, 0);
-  for (int i = 0; i < 3000; ++i) mesh.addTriangle(i % 40, (i + 1) % 40, (i + 7) % 40);
-  const TriMesh<float>& shared = mesh;
-  std::vector<std::vector<const Triangle<float>*>> seen(4);
-  std::vector<std::thread> team;
-  for (std::size_t k = 0; k < seen.size(); ++k)
-    team.emplace_back([&shared, &seen, k] {
-      for (int i = 0; i < shared.getNumTriangles(); ++i) seen[k].push_back(shared.triangle(i));
-    });
-  for (std::thread& t : team) t.join();
-  for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_EQ(seen[k], seen[0]);
-  EXPECT_EQ(mesh.getServer()->getRefs(), 3001);
   expectTrianglesMatchIndexes(mesh);
 }
 

@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "shapes/edge.h"
 #include "shapes/trimesh.h"
+#include "tests/testing.h"
 
 namespace trimeshtesting {
 
@@ -31,6 +34,19 @@ TriMesh<T> meshOf(const std::vector<Point>& points, const std::vector<Face>& fac
   for (std::size_t v = 0; v < points.size(); ++v) mesh[static_cast<int>(v)] = point<T>(points[v]);
   for (const Face& f : faces) mesh.addTriangle(f[0], f[1], f[2]);
   return mesh;
+}
+
+// Every live triangle's vertices are the mesh's vertices its indexes name.
+template <typename T>
+void expectTrianglesMatchIndexes(const TriMesh<T>& mesh) {
+  for (int i = 0; i < mesh.getNumTriangles(); ++i) {
+    const Triangle<T>* t = mesh.triangle(i);
+    if (t == nullptr) {
+      EXPECT_EQ(values(mesh.getTriangleIndexes(i)), std::vector<int>(mesh.getTriangleIndexes(i).getSize(), -1));
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(&t->vertex(k), &mesh[mesh.getTriangleIndexes(i)[k]]) << i;
+  }
 }
 
 template <typename T>
