@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev libqt5opengl5-dev libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri
   libtiff-dev xvfb xauth ffmpeg xdotool
+  # The locale sources the test command builds a decimal-comma locale from.
+  locales
 )
 
 missing=()
