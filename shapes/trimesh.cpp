@@ -732,29 +732,37 @@ int TriMesh<T>::read(std::istream& in) {
     if (read == nullptr && count.value > 0 && space != 3)
       raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
 
-  // Everything parsed: only now does the mesh change.
-  this->commitBody(body);
+  // Everything parsed. The new mesh is built whole aside, where all its
+  // allocations happen: should one fail, it goes and this mesh stays as it
+  // was. Only the swaps below, which cannot fail, change this mesh.
+  TriMesh fresh;
+  fresh.commitBody(body);
   body.values = std::vector<T>();
-  clear();
-  epochs.reserve(1);
-  blocks.swap(slots);
-  slotCount = count.value;
+  fresh.blocks.swap(slots);
+  fresh.slotCount = count.value;
   // The new server's index list is the identity: the corners are the
   // server indexes too, and one epoch holds a reference for every slot.
-  if (slotCount > 0) {
-    epochs.push_back(Epoch{0, this->getServer(), slotCount});
-    this->getServer()->addRefs(slotCount);
+  if (fresh.slotCount > 0) {
+    fresh.epochs.push_back(Epoch{0, fresh.getServer(), fresh.slotCount});
+    fresh.getServer()->addRefs(fresh.slotCount);
   }
-  try {
-    buildStars(n);
-  } catch (...) {
-    dropTriangles();
-    throw;
-  }
+  fresh.buildStars(n);
   if (read != nullptr)
-    normals = *read;
+    fresh.normals.swapVertices(*read);
   else
-    computeNormals();
+    fresh.computeNormals();
+  // The name and the extensions stay; the colours, which fit the old
+  // vertices, leave with the rest of the old mesh when fresh goes.
+  this->swapVertices(fresh);
+  blocks.swap(fresh.blocks);
+  std::swap(slotCount, fresh.slotCount);
+  epochs.swap(fresh.epochs);
+  normals.swapVertices(fresh.normals);
+  std::swap(listed, fresh.listed);
+  starFirst.swap(fresh.starFirst);
+  starItems.swap(fresh.starItems);
+  stars.swap(fresh.stars);
+  vertexColors.swap(fresh.vertexColors);
   return body.code;
 }
 

@@ -19,12 +19,15 @@ void refuseNegative(const char* where, int a, int b = 0, int c = 0) {
 
 template <typename T>
 void VertexServer<T>::addChunk(int count) {
-  Chunk chunk{std::unique_ptr<Vector<T>[]>(new Vector<T>[static_cast<std::size_t>(count)]),
-              std::unique_ptr<T[]>(new T[static_cast<std::size_t>(count) * static_cast<std::size_t>(space)]()),
-              reserved, count};
-  T* p = chunk.coordinates.get();
-  for (int j = 0; j < count; ++j, p += space) chunk.records[j].lend(space, p);
-  chunks.push_back(std::move(chunk));
+  // Each array owned in a statement of its own before the chunk is formed:
+  // GCC 12 destroys the first member of a brace-initialised aggregate twice
+  // when the second one's initialiser throws, so a failed second allocation
+  // there would free the records twice.
+  std::unique_ptr<Vector<T>[]> records(new Vector<T>[static_cast<std::size_t>(count)]);
+  std::unique_ptr<T[]> coordinates(new T[static_cast<std::size_t>(count) * static_cast<std::size_t>(space)]());
+  T* p = coordinates.get();
+  for (int j = 0; j < count; ++j, p += space) records[j].lend(space, p);
+  chunks.push_back(Chunk{std::move(records), std::move(coordinates), reserved, count});
   reserved += count;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <ostream>
 #include <typeinfo>
+#include <utility>
 
 #include "shapes/shapetextreader.h"
 #include "shapes/shapetextwriter.h"
@@ -379,6 +380,12 @@ void Vertices<T>::commitBody(const Body& body) {
   }
   this->setServer(*server.release());
   indexes.swap(list);
+}
+
+template <typename T>
+void Vertices<T>::swapVertices(Vertices& other) noexcept {
+  std::swap(this->server, other.server);
+  indexes.swap(other.indexes);
 }
 
 template <typename T>

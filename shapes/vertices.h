@@ -125,6 +125,10 @@ protected:
   // Installs a new server (space, count, 0, 0) holding the body and the
   // indexes 0 ... count - 1; this list is unchanged if it throws.
   void commitBody(const Body& body);
+  // Exchanges the server and the index list with other, and nothing else:
+  // a reader that builds its new state aside takes it over this way, which
+  // cannot fail.
+  void swapVertices(Vertices& other) noexcept;
 
   // The list's own walk: locator {position}.
   class ListVertexIterator : public ConcreteVertexIterator<T> {
@@ -148,6 +152,10 @@ protected:
   std::vector<int> indexes;
 
 private:
+  // The mesh reader exchanges its normals, a list of their own, as well.
+  template <typename>
+  friend class TriMesh;
+
   std::size_t checked(int i) const {
     assert(i >= 0 && static_cast<std::size_t>(i) < indexes.size());
     return static_cast<std::size_t>(i);
