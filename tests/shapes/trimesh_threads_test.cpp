@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/meshfixtures.h"
 #include "shapes/edge.h"
 #include "shapes/trimeshquery.h"
 #include "tests/shapes/trimeshtesting.h"
@@ -26,15 +25,7 @@ namespace {
 // after its triangles were added, as after an edit of a shown mesh: its
 // triangles are made on the first store, which the mesh no longer holds.
 TriMesh<double> detachedSphere(int s, int r) {
-  TriMesh<double> mesh(3, 2 + s * (r - 1), 0, 0);
-  meshfixtures::latitudeSphere(
-      s, r,
-      [&mesh](int v, double x, double y, double z) {
-        mesh[v][0] = x;
-        mesh[v][1] = y;
-        mesh[v][2] = z;
-      },
-      [&mesh](int a, int b, int c) { mesh.addTriangle(a, b, c); });
+  TriMesh<double> mesh = trimeshtesting::unitSphere<double>(s, r);
   mesh.detach();
   return mesh;
 }

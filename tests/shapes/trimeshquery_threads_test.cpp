@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/meshfixtures.h"
 #include "tests/shapes/trimeshtesting.h"
 
 using trimeshtesting::point;
@@ -16,20 +15,6 @@ using trimeshtesting::segment;
 using trimeshtesting::sortedPoints;
 
 namespace {
-
-// A closed unit sphere of 2 s (r - 1) triangles.
-TriMesh<double> sphere(int s, int r) {
-  TriMesh<double> mesh(3, 2 + s * (r - 1), 0, 0);
-  meshfixtures::latitudeSphere(
-      s, r,
-      [&mesh](int v, double x, double y, double z) {
-        mesh[v][0] = x;
-        mesh[v][1] = y;
-        mesh[v][2] = z;
-      },
-      [&mesh](int a, int b, int c) { mesh.addTriangle(a, b, c); });
-  return mesh;
-}
 
 // Everything a query answers about the mesh, its laid-out tables included.
 struct Answers {
@@ -66,7 +51,7 @@ Answers answers(const TriMeshQuery<double>& query) {
 }
 
 TEST(TriMeshQueryThreads, OneBoundQueryAnswersManyThreadsAtOnce) {
-  const TriMesh<double> mesh = sphere(12, 7);
+  const TriMesh<double> mesh = trimeshtesting::unitSphere<double>(12, 7);
   TriMeshQuery<double> alone;
   alone.setTriMesh(mesh);
   const Answers before = answers(alone);

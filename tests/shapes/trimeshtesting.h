@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/meshfixtures.h"
 #include "shapes/edge.h"
 #include "shapes/trimesh.h"
 #include "tests/testing.h"
@@ -33,6 +34,22 @@ TriMesh<T> meshOf(const std::vector<Point>& points, const std::vector<Face>& fac
   TriMesh<T> mesh(space, static_cast<int>(points.size()), 0, 0);
   for (std::size_t v = 0; v < points.size(); ++v) mesh[static_cast<int>(v)] = point<T>(points[v]);
   for (const Face& f : faces) mesh.addTriangle(f[0], f[1], f[2]);
+  return mesh;
+}
+
+// The closed latitude-longitude unit sphere of the mesh benchmarks, its
+// 2 s (r - 1) triangles added one by one.
+template <typename T>
+TriMesh<T> unitSphere(int s, int r) {
+  TriMesh<T> mesh(3, 2 + s * (r - 1), 0, 0);
+  meshfixtures::latitudeSphere(
+      s, r,
+      [&mesh](int v, double x, double y, double z) {
+        mesh[v][0] = static_cast<T>(x);
+        mesh[v][1] = static_cast<T>(y);
+        mesh[v][2] = static_cast<T>(z);
+      },
+      [&mesh](int a, int b, int c) { mesh.addTriangle(a, b, c); });
   return mesh;
 }
 
