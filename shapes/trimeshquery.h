@@ -80,7 +80,8 @@ public:
   // The region method for triangle i on the tables; a triangle without area
   // answers with the nearest point of its edges.
   T triangleClosestPoint(int i, const Vector<T>& point, Vector<T>& closest) const;
-  // The tree's build and release themselves: one thread at a time.
+  // The tree's build and release themselves, unguarded: their caller keeps
+  // other threads away, as closestPoint does.
   void initializeBoundingSpheres() const;
   void destroyBoundingSpheres();
 
