@@ -289,24 +289,16 @@ void addTriangles(benchmark::State& state, bool alternate) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Doubling counts, fitted to a line.
+void doublingCounts(benchmark::internal::Benchmark* b) {
+  for (int count = 4000; count <= 64000; count *= 2) b->Arg(count);
+  b->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
 void BM_AddTrianglesAlternatingStores(benchmark::State& state) { addTriangles(state, true); }
-BENCHMARK(BM_AddTrianglesAlternatingStores)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Arg(32000)
-    ->Arg(64000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTrianglesAlternatingStores)->Apply(doublingCounts);
 
 void BM_AddTrianglesOneStoreReference(benchmark::State& state) { addTriangles(state, false); }
-BENCHMARK(BM_AddTrianglesOneStoreReference)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Arg(32000)
-    ->Arg(64000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTrianglesOneStoreReference)->Apply(doublingCounts);
 
 }  // namespace
