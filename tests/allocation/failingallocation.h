@@ -6,6 +6,8 @@
 #ifndef CORVANE_TESTS_ALLOCATION_FAILINGALLOCATION_H
 #define CORVANE_TESTS_ALLOCATION_FAILINGALLOCATION_H
 
+#include <gtest/gtest.h>
+
 #include <new>
 
 namespace failingallocation {
@@ -49,6 +51,32 @@ Outcome runFailing(long failing, Code&& code) {
     return Outcome::Failed;
   }
   return fired ? Outcome::Swallowed : Outcome::Unreached;
+}
+
+// Runs step once per allocation it makes, each time on a fresh subject from
+// make with the next allocation failing. A run that throws the armed
+// std::bad_alloc is checked by failed(subject, before, n), before being the
+// snapshot of the subject taken just ahead of it, and step then runs once
+// more without failures; every run ends with finished(subject, n). Stops at
+// the first run that does not reach its armed allocation; returns how many
+// runs failed.
+template <typename Make, typename Snapshot, typename Step, typename Failed, typename Finished>
+long failEachAllocation(Make make, Snapshot snapshot, Step step, Failed failed, Finished finished) {
+  long failures = 0;
+  for (long n = 0; n < kBound; ++n) {
+    auto subject = make();
+    const auto before = snapshot(subject);
+    const Outcome outcome = runFailing(n, [&] { step(subject); });
+    if (outcome == Outcome::Failed) {
+      ++failures;
+      failed(subject, before, n);
+      step(subject);
+    }
+    finished(subject, n);
+    if (outcome == Outcome::Unreached) return failures;
+  }
+  ADD_FAILURE() << "the step never stopped allocating";
+  return failures;
 }
 
 }  // namespace failingallocation

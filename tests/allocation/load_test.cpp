@@ -21,9 +21,7 @@
 
 namespace {
 
-using failingallocation::kBound;
-using failingallocation::Outcome;
-using failingallocation::runFailing;
+using failingallocation::failEachAllocation;
 
 // What a load may change. The text holds what the shape writes, its name
 // and its index lists; the inside what no file holds (a mesh's slots,
@@ -212,30 +210,26 @@ TEST_P(FailedLoad, LeavesTheShapeAsItWas) {
   std::unique_ptr<Shape<double>> clean = c.before();
   clean->load(path);
   const State loaded = stateOf(*clean);
-  long failures = 0;
-  for (long n = 0;; ++n) {
-    ASSERT_LT(n, kBound) << "the load never stopped allocating";
-    std::unique_ptr<Shape<double>> shape = c.before();
-    const State before = stateOf(*shape);
-    const Outcome outcome = runFailing(n, [&] { shape->load(path); });
-    if (outcome == Outcome::Failed) {
-      ++failures;
-      const State after = stateOf(*shape, false);
-      EXPECT_EQ(after.text, before.text) << "allocation " << n << " failed";
-      EXPECT_EQ(after.counts, before.counts) << "allocation " << n << " failed";
-      EXPECT_EQ(after.addresses, before.addresses) << "allocation " << n << " failed";
-      if (after.text == before.text) {
-        EXPECT_EQ(stateOf(*shape).inside, before.inside) << "allocation " << n << " failed";
-      }
-      // Still whole: the same load, without failures, reads as it does anywhere.
-      shape->load(path);
-    }
-    const State now = stateOf(*shape);
-    EXPECT_EQ(now.text, loaded.text) << "allocation " << n;
-    EXPECT_EQ(now.inside, loaded.inside) << "allocation " << n;
-    EXPECT_EQ(now.counts, loaded.counts) << "allocation " << n;
-    if (outcome == Outcome::Unreached) break;
-  }
+  const long failures = failEachAllocation(
+      c.before, [](const std::unique_ptr<Shape<double>>& shape) { return stateOf(*shape); },
+      [&](std::unique_ptr<Shape<double>>& shape) { shape->load(path); },
+      [](const std::unique_ptr<Shape<double>>& shape, const State& before, long n) {
+        const State after = stateOf(*shape, false);
+        EXPECT_EQ(after.text, before.text) << "allocation " << n << " failed";
+        EXPECT_EQ(after.counts, before.counts) << "allocation " << n << " failed";
+        EXPECT_EQ(after.addresses, before.addresses) << "allocation " << n << " failed";
+        if (after.text == before.text) {
+          EXPECT_EQ(stateOf(*shape).inside, before.inside) << "allocation " << n << " failed";
+        }
+      },
+      [&](const std::unique_ptr<Shape<double>>& shape, long n) {
+        // Still whole: after a failure the same load, without failures,
+        // reads as it does anywhere.
+        const State now = stateOf(*shape);
+        EXPECT_EQ(now.text, loaded.text) << "allocation " << n;
+        EXPECT_EQ(now.inside, loaded.inside) << "allocation " << n;
+        EXPECT_EQ(now.counts, loaded.counts) << "allocation " << n;
+      });
   EXPECT_GT(failures, 0);
 }
 

@@ -15,9 +15,7 @@
 
 namespace {
 
-using failingallocation::kBound;
-using failingallocation::Outcome;
-using failingallocation::runFailing;
+using failingallocation::failEachAllocation;
 
 // The written list, its indexes and its server's counts; apart, the
 // addresses of the server and of every record within its capacity, which
@@ -98,24 +96,22 @@ TEST_P(FailedGrowth, LeavesListAndServerAsTheyWere) {
   c.prepare(clean);
   c.grow(clean, other);
   const State grown = stateOf(clean);
-  long failures = 0;
-  for (long n = 0;; ++n) {
-    ASSERT_LT(n, kBound) << "the step never stopped allocating";
-    Vertices<double> list = fullList();
-    c.prepare(list);
-    const State before = stateOf(list);
-    const Outcome outcome = runFailing(n, [&] { c.grow(list, other); });
-    if (outcome == Outcome::Failed) {
-      ++failures;
-      const State after = stateOf(list);
-      EXPECT_EQ(after.text, before.text) << "allocation " << n << " failed";
-      EXPECT_EQ(after.addresses, before.addresses) << "allocation " << n << " failed";
-      // Still usable: the same step, without failures, grows it as anywhere.
-      c.grow(list, other);
-    }
-    EXPECT_EQ(stateOf(list).text, grown.text) << "allocation " << n;
-    if (outcome == Outcome::Unreached) break;
-  }
+  const long failures = failEachAllocation(
+      [&] {
+        Vertices<double> list = fullList();
+        c.prepare(list);
+        return list;
+      },
+      [](const Vertices<double>& list) { return stateOf(list); },
+      [&](Vertices<double>& list) { c.grow(list, other); },
+      [](const Vertices<double>& list, const State& before, long n) {
+        const State after = stateOf(list);
+        EXPECT_EQ(after.text, before.text) << "allocation " << n << " failed";
+        EXPECT_EQ(after.addresses, before.addresses) << "allocation " << n << " failed";
+      },
+      // Still usable: after a failure the same step, without failures,
+      // grows it as anywhere.
+      [&](const Vertices<double>& list, long n) { EXPECT_EQ(stateOf(list).text, grown.text) << "allocation " << n; });
   EXPECT_GT(failures, 0);
 }
 
