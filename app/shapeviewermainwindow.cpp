@@ -290,6 +290,7 @@ void ShapeViewerMainWindow::openImageFile() {
   openReporting([&] {
     QSettings settings;
     QString file = settings.value("imageFile").toString();
+    bool stored = true;
     // A file moved or deleted since it was chosen is chosen again.
     if (file.isEmpty() || QFileInfo(file).isRelative() || !QFileInfo(file).isFile()) {
       FileDialogRequest request;
@@ -302,9 +303,18 @@ void ShapeViewerMainWindow::openImageFile() {
       const FileDialogAnswer answer = UiServices::current().runFileDialog(this, request);
       if (!answer.accepted || answer.files.isEmpty()) return;
       file = QFileInfo(answer.files.first()).absoluteFilePath();
-      settings.setValue("imageFile", file);
+      stored = false;
     }
-    mediator->addImage(std::make_unique<Image>(file.toUtf8().toStdString(), std::string()));
+    // Only an image that is shown is kept for next time: a file that cannot
+    // be read or drawn would otherwise be opened again at every later choice,
+    // with no dialog left to choose another.
+    try {
+      mediator->addImage(std::make_unique<Image>(file.toUtf8().toStdString(), std::string()));
+    } catch (...) {
+      if (stored) settings.remove("imageFile");
+      throw;
+    }
+    if (!stored) settings.setValue("imageFile", file);
   });
 }
 

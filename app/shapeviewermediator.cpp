@@ -259,6 +259,10 @@ void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>& matrix) {
   sliceMatrices.push_back(std::move(resliced));
   slicePainters.push_back(painter.get());
   canvas->addPainter(*painter.release());
+  // The new matrix shows slice 0; the box and the matrices loaded before
+  // follow it, so that the box says what every matrix shows.
+  if (sliceBox != nullptr) sliceBox->setValue(0);
+  for (auto* slicePainter : slicePainters) slicePainter->setCurrentSlice(0);
   canvas->initializeGL();
   repaint();
 }

@@ -27,6 +27,7 @@ void CurvePainterGL<T>::glDrawShape() const {
 template <typename T>
 void CurvePainterGL<T>::glDrawCurve(const Curve<T>& curve) const {
   const int n = curve.getSize();
+  glLineAndPointNormal();
   glBegin(curve.isOpen() ? GL_LINE_STRIP : GL_LINE_LOOP);
   for (int i = 0; i < n; ++i) glVertexOf(curve[i]);
   glEnd();

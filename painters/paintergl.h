@@ -42,4 +42,10 @@ void glVertexOf(const Vector<T>& v) {
   glVertex3f(p.x, p.y, p.z);
 }
 
+// Lines and points are lit but carry no normal of their own, and GL keeps
+// the last normal sent, by whichever painter drew before. Sent before each
+// batch of them, GL's initial normal makes their colour their own: the
+// colour a lone line or point shape has always had.
+inline void glLineAndPointNormal() { glNormal3f(0.0f, 0.0f, 1.0f); }
+
 #endif

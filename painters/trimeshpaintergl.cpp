@@ -182,6 +182,7 @@ void TriMeshPainterGL<T>::glDrawMesh() const {
   const TriMesh<T>& m = mesh();
   const int n = m.getNumVertices();
   const int triangles = m.getNumTriangles();
+  glLineAndPointNormal();
   glBegin(GL_LINES);
   for (int t = 0; t < triangles; ++t) {
     int c[3];

@@ -32,6 +32,7 @@ void VerticesPainterGL<T>::glDrawVertices(const Vertices<T>& vertices) const {
 template <typename T>
 void VerticesPainterGL<T>::glDrawPoints(const Vertices<T>& vertices) const {
   const int n = vertices.getSize();
+  glLineAndPointNormal();
   glBegin(GL_POINTS);
   for (int i = 0; i < n; ++i) glVertexOf(vertices[i]);
   glEnd();

@@ -64,7 +64,10 @@ ParameterData map(const std::string& name) {
   return p;
 }
 
-std::vector<int> colorOf(const TriMesh<float>& mesh, int i) { return values((*mesh.getVertexColors())[i]); }
+// Empty for a mesh without colours.
+std::vector<int> colorOf(const TriMesh<float>& mesh, int i) {
+  return mesh.getVertexColors() != nullptr ? values((*mesh.getVertexColors())[i]) : std::vector<int>{};
+}
 
 const char* threeRows = "T\tU\n0\t1\n5\t1\n10\t1\n";
 
@@ -89,8 +92,41 @@ TEST(ExtendedShapeViewerPainterGL, ColoursAMeshByAParameterAndRebuildsItsDrawing
   EXPECT_EQ(w.handovers, 1);
 
   w.painter.setParameterData(map(""));
-  EXPECT_EQ(mesh->getVertexColors(), nullptr);
+  EXPECT_EQ(colorOf(*mesh, 2), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(w.handovers, 2);
+}
+
+// A map covers the mesh's own colours (its side file's, or none) only while
+// it is shown: removing it, however many maps came between, gives them back.
+TEST(ExtendedShapeViewerPainterGL, RemovingTheMapGivesBackTheMeshsOwnColours) {
+  for (const bool sideFile : {true, false}) {
+    SCOPED_TRACE(sideFile ? "with side-file colours" : "without colours");
+    auto mesh = meshWithColors();
+    if (!sideFile) mesh->setVertexColors(nullptr);
+    const std::vector<int> own{1, 2, 3};
+    auto expectOwn = [&] {
+      if (sideFile)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(colorOf(*mesh, i), own) << i;
+      else
+        EXPECT_EQ(mesh->getVertexColors(), nullptr);
+    };
+    Wrapped w(*mesh, table(threeRows));
+    // No map shown yet: the empty entry (a panel refilled) changes nothing.
+    w.painter.setParameterData(map(""));
+    expectOwn();
+    EXPECT_EQ(w.handovers, 0);
+    for (int round = 0; round < 2; ++round) {
+      w.painter.setParameterData(map("T"));
+      w.painter.setParameterData(map("Missing"));
+      w.painter.setParameterData(map("U"));
+      EXPECT_EQ(colorOf(*mesh, 0), (std::vector<int>{26, 26, 26}));
+      w.painter.setParameterData(map(""));
+      expectOwn();
+      w.painter.setParameterData(map(""));
+      expectOwn();
+    }
+    EXPECT_EQ(w.handovers, 6);
+  }
 }
 
 TEST(ExtendedShapeViewerPainterGL, LeavesWhatItCannotColour) {

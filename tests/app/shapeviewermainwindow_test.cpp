@@ -15,9 +15,11 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/shapeviewerattributeseditor.h"
 #include "app/shapeviewerprogram.h"
+#include "images/image.h"
 #include "shapes/quadmesh.h"
 #include "shapes/trimesh.h"
 #include "support/valueerror.h"
@@ -272,14 +274,68 @@ TEST_F(WindowTest, VoxelMatricesAndImagesReportFailuresInThreeLines) {
   EXPECT_EQ(ui.fileDialogRequests[0].caption, "Load image...");
   EXPECT_EQ(ui.fileDialogRequests[0].nameFilters,
             (QStringList{"Image files (*.tif *.tiff *.lsm *.img)", "All files (*)"}));
-  EXPECT_EQ(QSettings().value("imageFile").toString().toStdString(), dir.path("broken.tif"));
   EXPECT_EQ(lines(imageErrors.text()).size(), 3u);
   EXPECT_EQ(lines(imageErrors.text())[0], "Exception raised:");
-  window->openImageFile();
-  EXPECT_EQ(ui.fileDialogRequests.size(), 1u);
 }
 
-TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGone) {
+namespace {
+
+// An image file of the given depth, written by the image library.
+std::string imageFile(TempDir& dir, const std::string& name, int depth) {
+  const std::string path = dir.path(name);
+  Image(4, 2, depth).writeFile(path, "", false);
+  return path;
+}
+
+}  // namespace
+
+// Only an image that was shown is kept for the next "Load image...": one
+// that cannot be read or drawn leaves the setting as it was, and the next
+// choice asks again.
+TEST_F(WindowTest, LoadImageKeepsOnlyAFileThatWasShown) {
+  struct Case {
+    std::string name;
+    std::function<std::string()> make;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {"16-bit TIFF", [&] { return imageFile(dir, "deep.tif", 16); }, false},
+      {"not an image", [&] { return dir.file("text.tif", "not an image"); }, false},
+      {"8-bit TIFF", [&] { return imageFile(dir, "grey.tif", 8); }, true}};
+  auto stored = [] { return QSettings().value("imageFile"); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.make();
+    for (const bool earlier : {false, true}) {
+      // The setting before the choice: none, or a file since moved away.
+      if (earlier)
+        QSettings().setValue("imageFile", QString::fromStdString(dir.path("moved.tif")));
+      else
+        QSettings().remove("imageFile");
+      const QVariant before = stored();
+      const std::size_t asked = ui.fileDialogRequests.size();
+      const std::size_t painters = mediator().getCanvas()->getPainters().size();
+      FileDialogAnswer answer;
+      answer.accepted = true;
+      answer.files = QStringList{QString::fromStdString(file)};
+      ui.fileDialogAnswers.push_back(answer);
+      ui.fileDialogAnswers.push_back(answer);
+      CerrCapture errors;
+      window->openImageFile();
+      EXPECT_EQ(ui.fileDialogRequests.size(), asked + 1);
+      EXPECT_EQ(stored(), c.shown ? QVariant(QString::fromStdString(file)) : before);
+      EXPECT_EQ(mediator().getCanvas()->getPainters().size(), painters + (c.shown ? 2 : 0));
+      EXPECT_EQ(lines(errors.text()).size(), c.shown ? 0u : 3u);
+      // A shown file opens again unasked; any other is asked again.
+      window->openImageFile();
+      EXPECT_EQ(ui.fileDialogRequests.size(), asked + (c.shown ? 1 : 2));
+      EXPECT_EQ(mediator().getCanvas()->getPainters().size(), painters + (c.shown ? 4 : 0));
+      ui.fileDialogAnswers.clear();
+    }
+  }
+}
+
+TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGoneOrNoLongerLoads) {
   auto stored = [] { return QSettings().value("imageFile").toString().toStdString(); };
   auto choose = [this](const std::string& file) {
     FileDialogAnswer answer;
@@ -287,7 +343,7 @@ TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGone) {
     answer.files = QStringList{QString::fromStdString(file)};
     ui.fileDialogAnswers.push_back(answer);
   };
-  const std::string first = dir.file("first.tif", "not an image");
+  const std::string first = imageFile(dir, "first.tif", 8);
   QSettings().setValue("imageFile", QString::fromStdString(first));
   CerrCapture errors;
   window->openImageFile();
@@ -299,7 +355,7 @@ TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGone) {
   EXPECT_EQ(ui.fileDialogRequests[0].caption, "Load image...");
   EXPECT_EQ(stored(), first);
 
-  const std::string second = dir.file("second.tif", "not an image either");
+  const std::string second = imageFile(dir, "second.tif", 8);
   choose(second);
   window->openImageFile();
   EXPECT_EQ(ui.fileDialogRequests.size(), 2u);
@@ -313,9 +369,21 @@ TEST_F(WindowTest, LoadImageAsksAgainWhenTheStoredFileIsGone) {
   window->openImageFile();
   EXPECT_EQ(ui.fileDialogRequests.size(), 3u);
   EXPECT_EQ(stored(), second);
+  EXPECT_EQ(errors.text(), "");
 
-  const auto report = lines(errors.text());
-  EXPECT_EQ(std::count(report.begin(), report.end(), "Exception raised:"), 4);
+  // The stored file that loaded is replaced by one that does not: reported
+  // once, then asked again.
+  std::filesystem::remove(second);
+  dir.file("second.tif", "not an image any more");
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 3u);
+  EXPECT_EQ(lines(errors.text()).size(), 3u);
+  EXPECT_FALSE(QSettings().contains("imageFile"));
+  const std::string third = imageFile(dir, "third.tif", 8);
+  choose(third);
+  window->openImageFile();
+  EXPECT_EQ(ui.fileDialogRequests.size(), 4u);
+  EXPECT_EQ(stored(), third);
 }
 
 TEST_F(WindowTest, DropsOpenLocalFilesAndReportOthers) {

@@ -1,6 +1,8 @@
 #include "app/shapeviewermediator.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <typeinfo>
 
 #include "app/parameterpanel.h"
@@ -251,6 +253,71 @@ TEST_F(MediatorTest, VolumesFollowOneSliceBox) {
   EXPECT_EQ(mediator().getSlicePainters().size(), 2u);
 }
 
+// After a further voxel matrix the box still says what every matrix shows,
+// and moves them all.
+TEST_F(MediatorTest, AFurtherVolumeShowsSliceZeroInEveryMatrixAndTheBox) {
+  window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
+  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+  auto* box = window->findChild<QInputBox*>();
+  auto* spin = box->findChild<QSpinBox*>();
+  ASSERT_EQ(spin->maximum(), 23);
+  spin->setValue(9);  // as the user types it
+  ASSERT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), 9);
+
+  VoxelMatrix<float> cube(16, 16, 16);
+  for (int k = 0; k < 16; ++k)
+    for (int i = 0; i < 16; ++i)
+      for (int j = 0; j < 16; ++j) cube(i, j, k) = static_cast<float>(i + j + k);
+  const std::string file = dir.path("cube.vm");
+  cube.save(file, false);
+  window->loadVoxelMatrix(file);
+  ASSERT_EQ(mediator().getSlicePainters().size(), 2u);
+  EXPECT_EQ(spin->maximum(), 15);
+  auto expectShown = [&](int k) {
+    EXPECT_EQ(box->getValue(), k);
+    for (auto* painter : mediator().getSlicePainters()) EXPECT_EQ(painter->getCurrentSlice(), k);
+  };
+  expectShown(0);
+  spin->setValue(5);
+  expectShown(5);
+}
+
+// A mesh's side-file colours are its own: opening another mesh with
+// parameters, or showing a map and removing it, leaves them as the file has
+// them. A mesh without a side file is left without colours.
+TEST_F(MediatorTest, SideFileColoursComeBackWhenTheMapGoes) {
+  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  std::unique_ptr<Shape<int>> sideFile(Shape<int>::loadFile(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.vcolors.tm"));
+  const auto& ownColors = dynamic_cast<const TriMesh<int>&>(*sideFile);
+  auto colorsOf = [](const TriMesh<int>* colors) {
+    std::vector<std::vector<int>> out;
+    if (colors != nullptr)
+      for (int i = 0; i < colors->getNumVertices(); ++i) out.push_back(values((*colors)[i]));
+    return out;
+  };
+  const std::vector<std::vector<int>> own = colorsOf(&ownColors);
+  ASSERT_FALSE(own.empty());
+
+  CerrCapture errors;
+  window->openShapeFile(QString::fromStdString(sphere));
+  dir.file("m-parameters.df", "T\n0\n5\n10\n");
+  open("m.tm", triangle);
+  ASSERT_EQ(mediator().numShapes(), 2);
+  const auto& sphereMesh = dynamic_cast<const TriMesh<float>&>(proxy(0).getShape());
+  const auto& plain = dynamic_cast<const TriMesh<float>&>(proxy(1).getShape());
+  EXPECT_EQ(colorsOf(sphereMesh.getVertexColors()), own);
+
+  QComboBox* parameterBox = window->findChild<ParameterPanel*>()->findChildren<QComboBox*>().at(0);
+  parameterBox->setCurrentText("height");
+  EXPECT_NE(colorsOf(sphereMesh.getVertexColors()), own);
+  parameterBox->setCurrentText("T");
+  ASSERT_NE(plain.getVertexColors(), nullptr);
+  parameterBox->setCurrentIndex(0);
+  EXPECT_EQ(parameterBox->currentText(), "");
+  EXPECT_EQ(colorsOf(sphereMesh.getVertexColors()), own);
+  EXPECT_EQ(plain.getVertexColors(), nullptr);
+}
+
 TEST_F(MediatorTest, ParametricMapsRecolourTheMeshes) {
   dir.file("m-parameters.df", "T\n0\n5\n10\n");
   dir.file("m.vcolors.tm", triangleColors);
@@ -264,7 +331,8 @@ TEST_F(MediatorTest, ParametricMapsRecolourTheMeshes) {
   ASSERT_NE(mesh.getVertexColors(), nullptr);
   EXPECT_EQ(values((*mesh.getVertexColors())[1]), (std::vector<int>{128, 128, 128}));
   mediator().processParameterChange(ParameterData());
-  EXPECT_EQ(mesh.getVertexColors(), nullptr);
+  ASSERT_NE(mesh.getVertexColors(), nullptr);
+  EXPECT_EQ(values((*mesh.getVertexColors())[1]), (std::vector<int>{0, 255, 0}));
 }
 
 TEST_F(MediatorTest, DeletingDuringTheAnimationDropsThePainterFromIt) {

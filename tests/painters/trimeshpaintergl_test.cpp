@@ -156,7 +156,7 @@ TEST_F(TriMeshPainterGLTest, WithoutDisplayListsEveryPaintWalksTheMesh) {
   EXPECT_EQ(painter.getEdgeMeshList(), 0u);
 }
 
-TEST_F(TriMeshPainterGLTest, EdgesAreSixVerticesPerTriangleWithoutNormalsOrColours) {
+TEST_F(TriMeshPainterGLTest, EdgesAreSixVerticesPerTriangleWithoutVertexNormalsOrColours) {
   TriMesh<float> mesh(3, 5, 0, 0);
   buildPyramid(mesh);
   mesh.setVertexColors(colorMesh({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}}));
@@ -165,7 +165,12 @@ TEST_F(TriMeshPainterGLTest, EdgesAreSixVerticesPerTriangleWithoutNormalsOrColou
   painter.setAttributes(withMode(painter, DisplayMesh));
   GLRecorder recorder;
   painter.glDraw();
-  EXPECT_EQ(count(recorder, "glNormal3f"), 0);
+  // One normal for the whole batch, none per vertex: GL's initial one, so
+  // that the wires do not take the last normal of whatever was drawn before.
+  const std::vector<GLCall> normals = recorder.only({"glNormal3f", "glBegin"});
+  ASSERT_EQ(normals.size(), 2u);
+  EXPECT_EQ(normals[0].name, "glNormal3f");
+  EXPECT_EQ(normals[0].args, (std::vector<double>{0, 0, 1}));
   EXPECT_EQ(count(recorder, "glColor4ub"), 0);
   const std::vector<GLCall> vertices = recorder.only({"glVertex3f"});
   ASSERT_EQ(vertices.size(), 36u);
