@@ -20,6 +20,7 @@
 #include "shapes/trimesh.h"
 #include "tests/gltesting.h"
 #include "tests/painters/paintertesting.h"
+#include "tests/testing.h"
 
 namespace {
 
@@ -51,18 +52,17 @@ QuadMesh<float> leaningSheet() {
   return m;
 }
 
-template <typename P>
-ShapePainterAttributesGL styled(const P& painter, DisplayModeGL mode) {
+// Attaches the shape and draws it in the mode, thick enough to read back,
+// in one colour.
+template <typename P, typename S>
+void prepare(P& painter, const S& shape, DisplayModeGL mode) {
+  painter.setShape(shape);
   ShapePainterAttributesGL a(painter.getAttributes());
   a.setDisplayMode(mode);
   a.setLineWidth(3);
   a.setSymbolSize(6);
-  Vector<int> orange(3);
-  orange[0] = 255;
-  orange[1] = 140;
-  orange[2] = 20;
-  a.setColor(orange);
-  return a;
+  a.setColor(make<int>({255, 140, 20}));
+  painter.setAttributes(a);
 }
 
 std::vector<float> currentNormal() {
@@ -83,33 +83,26 @@ TEST_F(LineAndPointNormalTest, LinesAndPointsLookTheSameWhateverWasDrawnBefore) 
 
   const Vertices<float> vertices = verticesOf<float>({{20, 20, 0}, {64, 90, 0}, {100, 40, 0}});
   VerticesPainterGL<float> verticesPainter;
-  verticesPainter.setShape(vertices);
-  verticesPainter.setAttributes(styled(verticesPainter, DisplaySymbol));
+  prepare(verticesPainter, vertices, DisplaySymbol);
   const Curve<float> ring = curveOf<float>({{20, 20, 0}, {100, 30, 0}, {70, 100, 0}}, false);
   CurvePainterGL<float> curvePainter;
-  curvePainter.setShape(ring);
-  curvePainter.setAttributes(styled(curvePainter, DisplaySymbolCurve));
+  prepare(curvePainter, ring, DisplaySymbolCurve);
   CurveStack<float> curves(3, 2, 3, 0, 0, true);
   spreadStack(curves);
   CurveStackPainterGL<float> curveStackPainter;
-  curveStackPainter.setShape(curves);
-  curveStackPainter.setAttributes(styled(curveStackPainter, DisplaySymbolCurve));
+  prepare(curveStackPainter, curves, DisplaySymbolCurve);
   VertexStack<float> points(3, 2, 3, 0, 0);
   spreadStack(points);
   VertexStackPainterGL<float> vertexStackPainter;
-  vertexStackPainter.setShape(points);
-  vertexStackPainter.setAttributes(styled(vertexStackPainter, DisplaySymbol));
+  prepare(vertexStackPainter, points, DisplaySymbol);
   // A quad mesh's curve and wire modes, and a triangle mesh's wire mode,
   // draw lines too.
   QuadMeshPainterGL<float> sheetCurves;
-  sheetCurves.setShape(sheet);
-  sheetCurves.setAttributes(styled(sheetCurves, DisplayCurve));
+  prepare(sheetCurves, sheet, DisplayCurve);
   QuadMeshPainterGL<float> sheetWires;
-  sheetWires.setShape(sheet);
-  sheetWires.setAttributes(styled(sheetWires, DisplayMesh));
+  prepare(sheetWires, sheet, DisplayMesh);
   TriMeshPainterGL<float> triangleWires;
-  triangleWires.setShape(triangle);
-  triangleWires.setAttributes(styled(triangleWires, DisplayMesh));
+  prepare(triangleWires, triangle, DisplayMesh);
   const std::vector<std::pair<std::string, const PainterGL<float>*>> subjects = {
       {"vertex set", &verticesPainter},           {"curve", &curvePainter},
       {"curve stack", &curveStackPainter},        {"vertex stack", &vertexStackPainter},
