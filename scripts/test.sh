@@ -117,7 +117,11 @@ run_tests build normal
 
 echo "== sanitizer configuration (address, undefined)"
 "$root/scripts/build.sh" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-sanitize sanitizer
+# The runtime's record of dynamic TLS (blocks of libraries loaded at run
+# time: Mesa's drivers) can hold a range that is no memory at all; the leak
+# check then crashes scanning it, in a test that passed. Our code is linked
+# in, so its thread-local data is static TLS, which the check still scans.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-sanitize sanitizer
 
 # Only the libraries below the painters and the concurrency tests: the
 # configuration defines nothing else to build or run. Any report fails.
