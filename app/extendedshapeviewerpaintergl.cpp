@@ -28,18 +28,13 @@ void ExtendedShapeViewerPainterGL::setParameterData(const ParameterData& p) {
     const Vector<float>& values = dataSet.getValues<float>(p.getName());
     auto colors = std::make_unique<TriMesh<int>>(3, n, n, 0);
     for (int i = 0; i < n; ++i) (*colors)[i] = p.valueToColor(values[i]);
-    std::unique_ptr<TriMesh<int>> kept;
-    if (!mapShown && mesh.getVertexColors() != nullptr) {
+    if (!mapShown) {
       // A copy shares the colours' vertices, so keeping one costs an index
       // list, not a second set of colours.
-      kept = std::make_unique<TriMesh<int>>(*mesh.getVertexColors());
-    }
-    mesh.setVertexColors(colors.get());
-    colors.release();
-    if (!mapShown) {
-      baseColors = std::move(kept);
+      if (const TriMesh<int>* own = mesh.getVertexColors()) baseColors = std::make_unique<TriMesh<int>>(*own);
       mapShown = true;
     }
+    mesh.setVertexColors(colors.release());
   } else {
     // No map shown: the mesh already wears its own colours.
     if (!mapShown) return;

@@ -31,10 +31,7 @@ class LineAndPointNormalTest : public GLTest {};
 
 // A triangle leaning away from the viewer: its normal is far from (0, 0, 1).
 TriMesh<float> leaningTriangle() {
-  TriMesh<float> m(3, 3, 0, 0);
-  const Point points[3] = {{10, 10, 0}, {60, 10, 50}, {10, 60, 0}};
-  for (int v = 0; v < 3; ++v)
-    for (int k = 0; k < 3; ++k) m[v][k] = static_cast<float>(points[v][k]);
+  TriMesh<float> m(verticesOf<float>({{10, 10, 0}, {60, 10, 50}, {10, 60, 0}}));
   m.addTriangle(0, 1, 2);
   m.computeNormals();
   return m;
