@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <cmath>
 #include <iostream>
 
 #include "app/extendedshapeviewerpaintergl.h"
@@ -244,9 +245,17 @@ void ShapeViewerMediator::updateParameter(const ParameterData& data) {
 }
 
 void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>& matrix) {
+  const char* where = "void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>&)";
+  // Checked before reslicing: a 5 x 5 x 0 matrix reslices into five slices
+  // that hold no voxel.
+  if (matrix.getSize1() <= 0 || matrix.getSize2() <= 0 || matrix.getSize3() <= 0)
+    raise<SizeError>(where, "This matrix is empty");
+  // The slices' extent is the sizes times the voxel size: one that is not
+  // finite would leave the whole scene without a frame.
+  const Vector<float>& voxelSize = matrix.getVoxelCalibration().getVoxelSize();
+  for (int i = 0; i < voxelSize.getSize(); ++i)
+    if (!std::isfinite(voxelSize[i])) raise<ValueError>(where, "The voxel size is not finite");
   auto resliced = std::make_unique<VoxelMatrix<float>>(VoxelMatrixReslicer<float>().resliceAlongDimension1(matrix));
-  if (resliced->getSize3() <= 0)
-    raise<SizeError>("void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>&)", "This matrix is empty");
   auto painter = std::make_unique<VoxelMatrixSlicePainterGL<float, float>>();
   painter->setContextGuard(&contextGuard());
   painter->setDirection(0);

@@ -6,6 +6,8 @@
 // most twice the bare draw, a repeated frame faster than the first.
 // Where the first frame's time goes: the painter's walk without lists, and
 // Mesa's own list of the bare data, recorded alone and replayed alone.
+// The box the painter frames the scene with (finite vertices only) against
+// the shape's own box as reference: target at most 1.5 times the reference.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -188,6 +190,18 @@ void BM_BareListReplay(benchmark::State& state) {
   glDeleteLists(list, 1);
 }
 
+void BM_ShapeBoundingBox(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) benchmark::DoNotOptimize(s.mesh.boundingBox());
+}
+
+void BM_PainterBoundingBox(benchmark::State& state) {
+  Scene& s = scene();
+  TriMeshPainterGL<float> painter;
+  painter.setShape(s.mesh);
+  for (auto _ : state) benchmark::DoNotOptimize(painter.boundingBox());
+}
+
 void BM_BareCompileAndExecute(benchmark::State& state) { bareList(state, ListUse::CompileAndExecute); }
 void BM_BareCompileThenReplay(benchmark::State& state) { bareList(state, ListUse::RecordThenReplay); }
 void BM_BareListRecordOnly(benchmark::State& state) { bareList(state, ListUse::RecordOnly); }
@@ -196,6 +210,8 @@ BENCHMARK(BM_BareImmediateDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepeatedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PainterWithoutLists)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShapeBoundingBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PainterBoundingBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCompileAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCompileThenReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareListRecordOnly)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,8 @@
 #include "painters/shapepaintergl.h"
 
+#include <cmath>
+
+#include "shapes/constvertexiterator.h"
 #include "support/arithmetic.h"
 
 template <typename T>
@@ -8,10 +11,36 @@ ShapePainterGL<T>::ShapePainterGL() : shape(nullptr), symbolSizeScale(1.0f), dis
 template <typename T>
 ShapePainterGL<T>::~ShapePainterGL() = default;
 
+// Readers accept NaN and infinity (lost points are marked so): one such
+// coordinate would make the scene's frame NaN or infinite and the canvas
+// blank, so the frame covers only the vertices whose coordinates are all
+// finite. A shape of vertices none of which is finite adds nothing.
 template <typename T>
 BoundingBox<T> ShapePainterGL<T>::boundingBox() const {
   if (shape == nullptr) return BoundingBox<T>();
-  return shape->boundingBox();
+  ConstVertexIterator<T> it(*shape);
+  if (it.current() == nullptr) return shape->boundingBox();
+  const int s = shape->getSpace();
+  Vector<T> low(s);
+  Vector<T> high(s);
+  bool any = false;
+  for (; it.current() != nullptr; it++) {
+    const Vector<T>& v = *it.current();
+    int i = 0;
+    while (i < s && std::isfinite(v[i])) ++i;
+    if (i < s) continue;
+    if (!any) {
+      for (i = 0; i < s; ++i) low[i] = high[i] = v[i];
+      any = true;
+      continue;
+    }
+    for (i = 0; i < s; ++i) {
+      if (v[i] < low[i]) low[i] = v[i];
+      if (v[i] > high[i]) high[i] = v[i];
+    }
+  }
+  if (!any) return BoundingBox<T>();
+  return BoundingBox<T>(low, high);
 }
 
 template <typename T>

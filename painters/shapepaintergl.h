@@ -22,7 +22,9 @@ class ShapePainterGL : public PainterGL<T> {
   ShapePainterGL();
   ~ShapePainterGL() override;
 
-  // The shape's box; the empty box without a shape.
+  // The box of the shape's vertices whose coordinates are all finite; the
+  // empty box without a shape or without such a vertex, the shape's own box
+  // for a shape without vertices.
   BoundingBox<T> boundingBox() const override;
   bool isOpaque() const override;
   // Nothing without a shape or when invisible; else glPreDraw, glDrawShape,

@@ -6,7 +6,8 @@ ShapeViewerPainterGL::~ShapeViewerPainterGL() = default;
 
 BoundingBox<float> ShapeViewerPainterGL::boundingBox() const {
   if (!hasShape()) return BoundingBox<float>();
-  return proxy->getShape().boundingBox();
+  // The proxy's box leaves out vertices that are not finite.
+  return proxy->boundingBox();
 }
 
 bool ShapeViewerPainterGL::isOpaque() const { return hasShape() ? proxy->isOpaque() : true; }

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "linalg/maths.h"
 #include "linalg/vremimatrix.h"
@@ -98,11 +99,25 @@ void ViewerCanvasGL::setPainters(const std::vector<PainterGL<float>*>& list) { p
 
 // Framing.
 
+namespace {
+
+bool isFinite(const Vector<float>& v) {
+  for (int i = 0; i < v.getSize(); ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 void ViewerCanvasGL::updateBoundingBox() {
   BoundingBox<float> box;
   if (!painters.empty()) {
-    box = painters.front()->boundingBox();
-    for (size_t i = 1; i < painters.size(); ++i) box = box.merge(painters[i]->boundingBox());
+    // A box with a coordinate that is not finite would make the centre, the
+    // radius and so the whole scene NaN or infinite: it frames nothing.
+    for (const PainterGL<float>* painter : painters) {
+      const BoundingBox<float> own = painter->boundingBox();
+      if (isFinite(own.getVertex1()) && isFinite(own.getVertex2())) box = box.merge(own);
+    }
     if (box.getVertex1().getSize() > 0) {
       // The centre keeps three coordinates whatever the painters' dimension.
       const Vector<float> cog = box.cog();

@@ -403,6 +403,19 @@ TEST_F(WindowTest, DropsOpenLocalFilesAndReportOthers) {
   EXPECT_EQ(report[0], "Exception raised:");
 }
 
+namespace {
+
+// The pixels, one in four, where frame differs from the picture before.
+int changedPixels(const QImage& before, const QImage& frame) {
+  int changed = 0;
+  for (int y = 0; y < frame.height(); y += 2)
+    for (int x = 0; x < frame.width(); x += 2)
+      if (frame.pixelColor(x, y) != before.pixelColor(x, y)) ++changed;
+  return changed;
+}
+
+}  // namespace
+
 TEST_F(WindowTest, ShowsTheMeshOnTheCanvas) {
   window->setScaling(uniform(10));
   dir.file("m-parameters.df", "T\n1\n2\n3\n");
@@ -414,11 +427,24 @@ TEST_F(WindowTest, ShowsTheMeshOnTheCanvas) {
   open("m.tm", triangle);
   const QImage frame = canvas.grabFramebuffer();
   ASSERT_EQ(frame.size(), empty.size());
-  int covered = 0;
-  for (int y = 0; y < frame.height(); y += 2)
-    for (int x = 0; x < frame.width(); x += 2)
-      if (frame.pixelColor(x, y) != empty.pixelColor(x, y)) ++covered;
+  const int covered = changedPixels(empty, frame);
   // The triangle fills a good part of the reframed view, not a few pixels.
+  EXPECT_GT(covered, frame.width() * frame.height() / 4 / 20);
+}
+
+// A mesh whose first point is lost (NaN) opened before the sphere: the
+// sphere is still in view, as it is when the two come the other way round.
+TEST_F(WindowTest, AMeshWithALostPointLeavesTheOtherShapesInView) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  const QImage empty = canvas.grabFramebuffer();
+  open("lost.tm", "# 8\n# 3\n# 3\nnan nan nan\n1 0 0\n0 1 0\n# 1\n0 1 2\n# 0\n");
+  window->openShapeFile(QString::fromStdString(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm"));
+  ASSERT_EQ(mediator().numShapes(), 2);
+  const QImage frame = canvas.grabFramebuffer();
+  ASSERT_EQ(frame.size(), empty.size());
+  const int covered = changedPixels(empty, frame);
   EXPECT_GT(covered, frame.width() * frame.height() / 4 / 20);
 }
 

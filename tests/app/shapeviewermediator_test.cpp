@@ -3,11 +3,14 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "app/parameterpanel.h"
 #include "app/shapeviewerattributeseditor.h"
 #include "images/image.h"
+#include "images/voxelcalibration.h"
 #include "images/voxelmatrix.h"
 #include "painters/imagepaintergl.h"
 #include "painters/curvepaintergl.h"
@@ -280,6 +283,82 @@ TEST_F(MediatorTest, AFurtherVolumeShowsSliceZeroInEveryMatrixAndTheBox) {
   expectShown(0);
   spin->setValue(5);
   expectShown(5);
+}
+
+// A matrix without voxels, or whose voxel size is not finite, is refused
+// before anything changes: the slice painters, the box's range and its value
+// stay those of the matrices loaded before.
+TEST_F(MediatorTest, AVolumeWithoutVoxelsOrWithAVoxelSizeThatIsNotFiniteIsRefused) {
+  window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
+  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+  auto* box = window->findChild<QInputBox*>();
+  auto* spin = box->findChild<QSpinBox*>();
+  ASSERT_EQ(spin->maximum(), 23);
+  spin->setValue(7);
+  ASSERT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), 7);
+
+  auto calibrated = [](float firstSize) {
+    VoxelMatrix<float> m(4, 4, 4);
+    VoxelCalibration c;
+    c.setVoxelHeight(firstSize);
+    m.setVoxelCalibration(c);
+    return m;
+  };
+  struct Case {
+    std::string name;
+    VoxelMatrix<float> matrix;
+    std::string message;
+  };
+  const std::string empty = "This matrix is empty";
+  const std::string notFinite = "The voxel size is not finite";
+  std::vector<Case> cases;
+  cases.push_back({"flat3.vm", VoxelMatrix<float>(5, 5, 0), empty});
+  cases.push_back({"flat2.vm", VoxelMatrix<float>(5, 0, 5), empty});
+  cases.push_back({"flat1.vm", VoxelMatrix<float>(0, 5, 5), empty});
+  cases.push_back({"nan.vm", calibrated(std::numeric_limits<float>::quiet_NaN()), notFinite});
+  cases.push_back({"inf.vm", calibrated(std::numeric_limits<float>::infinity()), notFinite});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.path(c.name);
+    c.matrix.save(file, false);
+    CerrCapture errors;
+    window->loadVoxelMatrix(file);
+    EXPECT_EQ(lines(errors.text()),
+              (std::vector<std::string>{"Exception raised:",
+                                        "void ShapeViewerMediator::addVoxelMatrix(const VoxelMatrix<float>&)", c.message}));
+    EXPECT_EQ(mediator().getSlicePainters().size(), 1u);
+    EXPECT_EQ(mediator().getCanvas()->getPainters().size(), 1u);
+    EXPECT_EQ(box->getValue(), 7);
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 23);
+    EXPECT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), 7);
+  }
+}
+
+// A refused matrix leaves the scene to the shapes opened after it.
+TEST_F(MediatorTest, AShapeAfterARefusedVolumeIsFramed) {
+  VoxelMatrix<float> m(4, 4, 4);
+  VoxelCalibration c;
+  c.setVoxelHeight(std::numeric_limits<float>::quiet_NaN());
+  m.setVoxelCalibration(c);
+  const std::string file = dir.path("nan.vm");
+  m.save(file, false);
+  {
+    CerrCapture errors;
+    window->loadVoxelMatrix(file);
+    EXPECT_EQ(lines(errors.text()).size(), 3u);
+  }
+  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  window->openShapeFile(QString::fromStdString(sphere));
+  ASSERT_EQ(mediator().numShapes(), 1);
+  const BoundingBox<float> sphereBox = mediator().getPainters()[0]->boundingBox();
+  const BoundingBox<float>& drawn = mediator().getCanvas()->getDrawnBoundingBox();
+  ASSERT_EQ(drawn.getVertex1().getSize(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(drawn.getVertex1()[i]) && std::isfinite(drawn.getVertex2()[i])) << i;
+    EXPECT_LE(drawn.getVertex1()[i], sphereBox.getVertex1()[i]) << i;
+    EXPECT_GE(drawn.getVertex2()[i], sphereBox.getVertex2()[i]) << i;
+  }
 }
 
 // A mesh's side-file colours are its own: opening another mesh with

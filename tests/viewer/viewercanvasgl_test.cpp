@@ -1,8 +1,14 @@
 #include "viewer/viewercanvasgl.h"
 
 #include <QSignalSpy>
+#include <cmath>
+#include <limits>
+#include <memory>
 
+#include "painters/verticespaintergl.h"
+#include "tests/tempdir.h"
 #include "tests/viewer/viewercanvastesting.h"
+#include "viewer/shapeviewerpaintergl.h"
 
 namespace {
 
@@ -58,6 +64,110 @@ TEST_F(Scene, MergedBoxesAndEmptyScenes) {
   canvas->initializeGL();
   EXPECT_EQ(values(canvas->getSceneCenter()), (std::vector<float>{1, 1, 1}));
   EXPECT_EQ(canvas->getSceneRadius(), radius);
+}
+
+bool finite(const BoundingBox<float>& box) {
+  for (const Vector<float>* corner : {&box.getVertex1(), &box.getVertex2()})
+    for (int i = 0; i < corner->getSize(); ++i)
+      if (!std::isfinite((*corner)[i])) return false;
+  return true;
+}
+
+// Readers accept NaN and infinity, and some reconstructions mark lost points
+// so. The frame, the drawn box and the box sent to the scale bar cover the
+// finite vertices of every shape, whatever the order of the shapes.
+TEST_F(Scene, VerticesThatAreNotFiniteAreLeftOutOfTheFrame) {
+  TempDir dir;
+  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  const std::string nanFirst = dir.file("nanfirst.tm", "# 8\n# 3\n# 3\nnan nan nan\n4 0 0\n0 5 -1\n# 1\n0 1 2\n# 0\n");
+  const std::string infMiddle = dir.file("infmiddle.tm", "# 8\n# 3\n# 3\n-3 0 0\ninf 0 0\n0 1 6\n# 1\n0 1 2\n# 0\n");
+  // The NaN and the infinity sit in one coordinate only: the other
+  // coordinates of those points must not count either.
+  const std::string points =
+      dir.file("points.vx", "# 6\n# 3\n# 4\n9 nan 9\n1 2 3\n-9 -9 -inf\n2 -1 0\n");
+  const std::string lost = dir.file("lost.tm", "# 8\n# 3\n# 3\nnan 0 0\n0 inf 0\n0 0 -inf\n# 1\n0 1 2\n# 0\n");
+
+  std::unique_ptr<Shape<float>> reference(Shape<float>::loadFile(sphere));
+  const BoundingBox<float> sphereBox = reference->boundingBox();
+  ASSERT_TRUE(finite(sphereBox));
+  const BoundingBox<float> nanFirstBox = box3({0, 0, -1}, {4, 5, 0});
+  const BoundingBox<float> infMiddleBox = box3({-3, 0, 0}, {0, 1, 6});
+  const BoundingBox<float> pointsBox = box3({1, -1, 0}, {2, 2, 3});
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<BoundingBox<float>> finiteParts;  // empty: nothing to frame
+  };
+  const std::vector<Case> cases = {
+      {{nanFirst, sphere}, {nanFirstBox, sphereBox}},
+      {{sphere, nanFirst}, {sphereBox, nanFirstBox}},
+      {{sphere, infMiddle}, {sphereBox, infMiddleBox}},
+      {{infMiddle, sphere}, {infMiddleBox, sphereBox}},
+      {{points}, {pointsBox}},
+      {{lost, sphere}, {sphereBox}},
+      {{sphere, lost}, {sphereBox}},
+      {{lost}, {}},
+  };
+  canvas->setBoundingBoxScaling(100);
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& f : c.files) name += f.substr(f.rfind('/') + 1) + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::unique_ptr<Shape<float>>> shapes;
+    std::vector<std::unique_ptr<ShapeViewerPainterGL>> wrappers;
+    std::vector<PainterGL<float>*> list;
+    for (const std::string& f : c.files) {
+      shapes.emplace_back(Shape<float>::loadFile(f));
+      auto proxy = std::make_unique<VerticesPainterGL<float>>();
+      proxy->setShape(*shapes.back());
+      wrappers.push_back(std::make_unique<ShapeViewerPainterGL>());
+      wrappers.back()->setProxy(proxy.release());
+      list.push_back(wrappers.back().get());
+    }
+    canvas->setPainters(list);
+    QSignalSpy spy(canvas.get(), &ViewerCanvasGL::boundingBoxChanged);
+    canvas->initializeGL();
+    ASSERT_EQ(spy.count(), 1);
+    const BoundingBox<float> sent = spy[0][0].value<BoundingBox<float>>();
+    EXPECT_TRUE(std::isfinite(canvas->getSceneRadius()));
+    EXPECT_TRUE(finite(BoundingBox<float>(canvas->getSceneCenter(), canvas->getSceneCenter())));
+    EXPECT_EQ(values(canvas->getDrawnBoundingBox().getVertex1()), values(sent.getVertex1()));
+    EXPECT_EQ(values(canvas->getDrawnBoundingBox().getVertex2()), values(sent.getVertex2()));
+    if (c.finiteParts.empty()) {
+      EXPECT_EQ(sent.getVertex1().getSize(), 0);
+      continue;
+    }
+    BoundingBox<float> expected;
+    for (const BoundingBox<float>& part : c.finiteParts) expected = expected.merge(part);
+    EXPECT_EQ(values(sent.getVertex1()), values(expected.getVertex1()));
+    EXPECT_EQ(values(sent.getVertex2()), values(expected.getVertex2()));
+  }
+  canvas->setPainters({});
+}
+
+// Whatever a painter reports, a box that is not finite frames nothing: the
+// other painters' boxes still frame the scene.
+TEST_F(Scene, APainterBoxThatIsNotFiniteFramesNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  FakePainter good("good", drawLog), bad("bad", drawLog);
+  good.box = box3({0, 0, 0}, {2, 4, 6});
+  canvas->setBoundingBoxScaling(100);
+  for (const BoundingBox<float>& badBox :
+       {box3({nan, 0, 0}, {1, 1, 1}), box3({0, 0, 0}, {1, inf, 1}), box3({-inf, 0, 0}, {inf, 1, 1})}) {
+    bad.box = badBox;
+    for (const std::vector<PainterGL<float>*>& order :
+         {std::vector<PainterGL<float>*>{&bad, &good}, std::vector<PainterGL<float>*>{&good, &bad}}) {
+      canvas->setPainters(order);
+      QSignalSpy spy(canvas.get(), &ViewerCanvasGL::boundingBoxChanged);
+      canvas->initializeGL();
+      ASSERT_EQ(spy.count(), 1);
+      const BoundingBox<float> sent = spy[0][0].value<BoundingBox<float>>();
+      EXPECT_EQ(values(sent.getVertex1()), (std::vector<float>{0, 0, 0}));
+      EXPECT_EQ(values(sent.getVertex2()), (std::vector<float>{2, 4, 6}));
+      EXPECT_EQ(values(canvas->getSceneCenter()), (std::vector<float>{1, 2, 3}));
+    }
+  }
+  canvas->setPainters({});
 }
 
 TEST_F(Scene, PainterListOperations) {
