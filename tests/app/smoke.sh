@@ -22,7 +22,17 @@ set -u
 errors=$1; shift
 "$@" 2> "$errors" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+# One search at a time, retried: a search walks every window, and Qt makes
+# and drops short-lived ones at start-up; one gone between the listing and
+# the query ends xdotool with an X error (BadWindow), so a single waiting
+# search (--sync) fails now and then. At most 60 s, less if corvane ends.
+window=
+for _ in $(seq 1 600); do
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 if [ -z "$window" ]; then
   echo "no window appeared" >&2
   kill "$pid"
