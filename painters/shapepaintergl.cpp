@@ -1,6 +1,7 @@
 #include "painters/shapepaintergl.h"
 
 #include <cmath>
+#include <limits>
 
 #include "shapes/constvertexiterator.h"
 #include "support/arithmetic.h"
@@ -23,17 +24,17 @@ BoundingBox<T> ShapePainterGL<T>::boundingBox() const {
   const int s = shape->getSpace();
   Vector<T> low(s);
   Vector<T> high(s);
+  for (int i = 0; i < s; ++i) {
+    low[i] = std::numeric_limits<T>::infinity();
+    high[i] = -std::numeric_limits<T>::infinity();
+  }
   bool any = false;
   for (; it.current() != nullptr; it++) {
     const Vector<T>& v = *it.current();
     int i = 0;
     while (i < s && std::isfinite(v[i])) ++i;
     if (i < s) continue;
-    if (!any) {
-      for (i = 0; i < s; ++i) low[i] = high[i] = v[i];
-      any = true;
-      continue;
-    }
+    any = true;
     for (i = 0; i < s; ++i) {
       if (v[i] < low[i]) low[i] = v[i];
       if (v[i] > high[i]) high[i] = v[i];

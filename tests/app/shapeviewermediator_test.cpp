@@ -44,7 +44,26 @@ protected:
     for (int i = 0; i < list().count(); ++i) texts << list().item(i)->text();
     return texts;
   }
+  QInputBox& sliceBox() const { return *window->findChild<QInputBox*>(); }
+  QSpinBox& sliceSpin() const { return *sliceBox().findChild<QSpinBox*>(); }
+  // Loads the 24-slice sample volume and types slice k in the box.
+  void loadBallAtSlice(int k) {
+    window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
+    ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+    ASSERT_EQ(sliceSpin().maximum(), 23);
+    sliceSpin().setValue(k);  // as the user types it
+    ASSERT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), k);
+  }
 };
+
+// A 4 x 4 x 4 volume whose first voxel size is the one given.
+VoxelMatrix<float> withFirstVoxelSize(float size) {
+  VoxelMatrix<float> m(4, 4, 4);
+  VoxelCalibration c;
+  c.setVoxelHeight(size);
+  m.setVoxelCalibration(c);
+  return m;
+}
 
 }  // namespace
 
@@ -259,13 +278,9 @@ TEST_F(MediatorTest, VolumesFollowOneSliceBox) {
 // After a further voxel matrix the box still says what every matrix shows,
 // and moves them all.
 TEST_F(MediatorTest, AFurtherVolumeShowsSliceZeroInEveryMatrixAndTheBox) {
-  window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
-  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
-  auto* box = window->findChild<QInputBox*>();
-  auto* spin = box->findChild<QSpinBox*>();
-  ASSERT_EQ(spin->maximum(), 23);
-  spin->setValue(9);  // as the user types it
-  ASSERT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), 9);
+  ASSERT_NO_FATAL_FAILURE(loadBallAtSlice(9));
+  QInputBox* box = &sliceBox();
+  QSpinBox* spin = &sliceSpin();
 
   VoxelMatrix<float> cube(16, 16, 16);
   for (int k = 0; k < 16; ++k)
@@ -289,21 +304,9 @@ TEST_F(MediatorTest, AFurtherVolumeShowsSliceZeroInEveryMatrixAndTheBox) {
 // before anything changes: the slice painters, the box's range and its value
 // stay those of the matrices loaded before.
 TEST_F(MediatorTest, AVolumeWithoutVoxelsOrWithAVoxelSizeThatIsNotFiniteIsRefused) {
-  window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
-  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
-  auto* box = window->findChild<QInputBox*>();
-  auto* spin = box->findChild<QSpinBox*>();
-  ASSERT_EQ(spin->maximum(), 23);
-  spin->setValue(7);
-  ASSERT_EQ(mediator().getSlicePainters()[0]->getCurrentSlice(), 7);
-
-  auto calibrated = [](float firstSize) {
-    VoxelMatrix<float> m(4, 4, 4);
-    VoxelCalibration c;
-    c.setVoxelHeight(firstSize);
-    m.setVoxelCalibration(c);
-    return m;
-  };
+  ASSERT_NO_FATAL_FAILURE(loadBallAtSlice(7));
+  QInputBox* box = &sliceBox();
+  QSpinBox* spin = &sliceSpin();
   struct Case {
     std::string name;
     VoxelMatrix<float> matrix;
@@ -315,8 +318,8 @@ TEST_F(MediatorTest, AVolumeWithoutVoxelsOrWithAVoxelSizeThatIsNotFiniteIsRefuse
   cases.push_back({"flat3.vm", VoxelMatrix<float>(5, 5, 0), empty});
   cases.push_back({"flat2.vm", VoxelMatrix<float>(5, 0, 5), empty});
   cases.push_back({"flat1.vm", VoxelMatrix<float>(0, 5, 5), empty});
-  cases.push_back({"nan.vm", calibrated(std::numeric_limits<float>::quiet_NaN()), notFinite});
-  cases.push_back({"inf.vm", calibrated(std::numeric_limits<float>::infinity()), notFinite});
+  cases.push_back({"nan.vm", withFirstVoxelSize(std::numeric_limits<float>::quiet_NaN()), notFinite});
+  cases.push_back({"inf.vm", withFirstVoxelSize(std::numeric_limits<float>::infinity()), notFinite});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = dir.path(c.name);
@@ -337,12 +340,8 @@ TEST_F(MediatorTest, AVolumeWithoutVoxelsOrWithAVoxelSizeThatIsNotFiniteIsRefuse
 
 // A refused matrix leaves the scene to the shapes opened after it.
 TEST_F(MediatorTest, AShapeAfterARefusedVolumeIsFramed) {
-  VoxelMatrix<float> m(4, 4, 4);
-  VoxelCalibration c;
-  c.setVoxelHeight(std::numeric_limits<float>::quiet_NaN());
-  m.setVoxelCalibration(c);
   const std::string file = dir.path("nan.vm");
-  m.save(file, false);
+  withFirstVoxelSize(std::numeric_limits<float>::quiet_NaN()).save(file, false);
   {
     CerrCapture errors;
     window->loadVoxelMatrix(file);

@@ -66,10 +66,9 @@ TEST_F(Scene, MergedBoxesAndEmptyScenes) {
   EXPECT_EQ(canvas->getSceneRadius(), radius);
 }
 
-bool finite(const BoundingBox<float>& box) {
-  for (const Vector<float>* corner : {&box.getVertex1(), &box.getVertex2()})
-    for (int i = 0; i < corner->getSize(); ++i)
-      if (!std::isfinite((*corner)[i])) return false;
+bool finite(const Vector<float>& v) {
+  for (int i = 0; i < v.getSize(); ++i)
+    if (!std::isfinite(v[i])) return false;
   return true;
 }
 
@@ -89,7 +88,7 @@ TEST_F(Scene, VerticesThatAreNotFiniteAreLeftOutOfTheFrame) {
 
   std::unique_ptr<Shape<float>> reference(Shape<float>::loadFile(sphere));
   const BoundingBox<float> sphereBox = reference->boundingBox();
-  ASSERT_TRUE(finite(sphereBox));
+  ASSERT_TRUE(finite(sphereBox.getVertex1()) && finite(sphereBox.getVertex2()));
   const BoundingBox<float> nanFirstBox = box3({0, 0, -1}, {4, 5, 0});
   const BoundingBox<float> infMiddleBox = box3({-3, 0, 0}, {0, 1, 6});
   const BoundingBox<float> pointsBox = box3({1, -1, 0}, {2, 2, 3});
@@ -129,7 +128,7 @@ TEST_F(Scene, VerticesThatAreNotFiniteAreLeftOutOfTheFrame) {
     ASSERT_EQ(spy.count(), 1);
     const BoundingBox<float> sent = spy[0][0].value<BoundingBox<float>>();
     EXPECT_TRUE(std::isfinite(canvas->getSceneRadius()));
-    EXPECT_TRUE(finite(BoundingBox<float>(canvas->getSceneCenter(), canvas->getSceneCenter())));
+    EXPECT_TRUE(finite(canvas->getSceneCenter()));
     EXPECT_EQ(values(canvas->getDrawnBoundingBox().getVertex1()), values(sent.getVertex1()));
     EXPECT_EQ(values(canvas->getDrawnBoundingBox().getVertex2()), values(sent.getVertex2()));
     if (c.finiteParts.empty()) {
