@@ -74,7 +74,11 @@ void ParameterPanel::processParameterChange(const QString& name) {
     }
     const auto found = parameters.find(name.toStdString());
     if (found == parameters.end()) return;
-    const ParameterData entry = found->second;
+    ParameterData entry = found->second;
+    // A parameter none of whose values is finite has no range: it gets 0 to
+    // 0, so that inf takes the top colour and -inf the bottom one.
+    if (!entry.hasMinimum()) entry.updateMinimum(0.0f);
+    if (!entry.hasMaximum()) entry.updateMaximum(0.0f);
     const float low = entry.getMinimum();
     const float high = entry.getMaximum();
     const int p = stepExponent(low, high);

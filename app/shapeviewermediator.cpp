@@ -224,8 +224,14 @@ void ShapeViewerMediator::readParameters(ExtendedShapeViewerPainterGL& painter, 
         if (values.getSize() == 0) continue;
         ParameterData parameter;
         parameter.setName(column);
-        parameter.updateMinimum(values.min());
-        parameter.updateMaximum(values.max());
+        // One inf would stretch the range over every mesh and turn each of
+        // them one colour: the range is that of the finite values, and inf
+        // and -inf take the end colours as values beyond it do.
+        for (int i = 0; i < values.getSize(); ++i) {
+          if (!std::isfinite(values[i])) continue;
+          parameter.updateMinimum(values[i]);
+          parameter.updateMaximum(values[i]);
+        }
         updateParameter(parameter);
       } catch (const Exception& e) {
         reportWithEmptyLine(e);
@@ -239,8 +245,9 @@ void ShapeViewerMediator::readParameters(ExtendedShapeViewerPainterGL& painter, 
 void ShapeViewerMediator::updateParameter(const ParameterData& data) {
   ParameterData& entry = parameters[data.getName()];
   entry.setName(data.getName());
-  entry.updateMinimum(data.getMinimum());
-  entry.updateMaximum(data.getMaximum());
+  // A parameter without a finite value is listed with no range of its own.
+  if (data.hasMinimum()) entry.updateMinimum(data.getMinimum());
+  if (data.hasMaximum()) entry.updateMaximum(data.getMaximum());
   if (parameterPanel != nullptr) parameterPanel->updateParameters(parameters);
 }
 

@@ -27,6 +27,7 @@
 #include "bench/meshfixtures.h"
 #include "bench/procmemory.h"
 #include "shapes/trimesh.h"
+#include "shapes/trimeshsmoothing.h"
 
 namespace {
 
@@ -260,6 +261,45 @@ void BM_LoadedMeshMemory(benchmark::State& state) {
       triangles;
 }
 BENCHMARK(BM_LoadedMeshMemory)->Arg(1000000)->Arg(-1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One smoothing pass of the million-triangle sphere (the viewer's
+// "V-Smoothing" runs one per count), against the bare pass: the same
+// neighbour lists and the same means over flat arrays, with no check for
+// lost points. Target: within 1.5 times the reference.
+void BM_AveragingPass(benchmark::State& state) {
+  const int triangles = static_cast<int>(state.range(0));
+  TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
+  const TriMeshSmoothing<float> smoothing;
+  for (auto _ : state) smoothing.averageVertices(mesh);
+  state.SetItemsProcessed(state.iterations() * mesh.getNumVertices());
+}
+BENCHMARK(BM_AveragingPass)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_BareAveragingReference(benchmark::State& state) {
+  const int triangles = static_cast<int>(state.range(0));
+  const TriMesh<float> mesh = sphere(segments(triangles), rings(triangles));
+  const int n = mesh.getNumVertices();
+  std::vector<float> coordinates(3 * static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v)
+    for (int k = 0; k < 3; ++k) coordinates[3 * static_cast<std::size_t>(v) + k] = mesh[v][k];
+  std::vector<float> moved(coordinates.size());
+  std::vector<int> first;
+  std::vector<int> around;
+  for (auto _ : state) {
+    mesh.neighbourLists(first, around);
+    for (int v = 0; v < n; ++v) {
+      float sum[3] = {coordinates[3 * v], coordinates[3 * v + 1], coordinates[3 * v + 2]};
+      for (int j = first[v]; j < first[v + 1]; ++j)
+        for (int k = 0; k < 3; ++k) sum[k] += coordinates[3 * around[j] + k];
+      const float count = static_cast<float>(first[v + 1] - first[v] + 1);
+      for (int k = 0; k < 3; ++k) moved[3 * v + k] = sum[k] / count;
+    }
+    coordinates.swap(moved);
+    benchmark::DoNotOptimize(coordinates.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BareAveragingReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Triangles added one at a time while the mesh's vertex store changes
 // between every two of them, against the same adds on one store: each add

@@ -13,7 +13,9 @@
 #define CORVANE_LINALG_VREMIVECTOR_H
 
 #include <cassert>
+#include <cmath>
 #include <iosfwd>
+#include <type_traits>
 #include <vector>
 
 template <typename T>
@@ -299,5 +301,26 @@ private:
 // The stream's width applies to every element; char types print as numbers.
 template <typename T>
 std::ostream& operator<<(std::ostream& out, const Vector<T>& v);
+
+// Whether the n numbers at x are all finite. Readers take "nan" and "inf" as
+// coordinates and values (reconstructions mark lost points so); boxes, ranges,
+// means and sums leave such a point out rather than spread it. Integer
+// elements always are finite.
+template <typename T>
+bool allFinite(const T* x, int n) {
+  if constexpr (std::is_floating_point_v<T>) {
+    for (int i = 0; i < n; ++i)
+      if (!std::isfinite(x[i])) return false;
+  } else {
+    (void)x;
+    (void)n;
+  }
+  return true;
+}
+
+template <typename T>
+bool allFinite(const Vector<T>& v) {
+  return allFinite(v.data(), v.getSize());
+}
 
 #endif

@@ -31,11 +31,9 @@ BoundingBox<T> ShapePainterGL<T>::boundingBox() const {
   bool any = false;
   for (; it.current() != nullptr; it++) {
     const Vector<T>& v = *it.current();
-    int i = 0;
-    while (i < s && std::isfinite(v[i])) ++i;
-    if (i < s) continue;
+    if (!allFinite(v.data(), s)) continue;
     any = true;
-    for (i = 0; i < s; ++i) {
+    for (int i = 0; i < s; ++i) {
       if (v[i] < low[i]) low[i] = v[i];
       if (v[i] > high[i]) high[i] = v[i];
     }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "shapes/boundingbox.h"
+#include "shapes/constvertexiterator.h"
 #include "shapes/coordinates3.h"
 #include "shapes/edge.h"
 #include "shapes/shapetextreader.h"
@@ -555,6 +556,12 @@ void TriMesh<T>::neighbourLists(std::vector<int>& first, std::vector<int>& aroun
   const int withStars = std::min(n, starCount());
   first.assign(static_cast<std::size_t>(n) + 1, 0);
   around.clear();
+  // Room for every corner of every star at once: growing by doubling would
+  // copy a million-triangle mesh's lists several times over. Pages that the
+  // lists do not fill are never touched.
+  std::size_t room = 0;
+  for (int v = 0; v < withStars; ++v) room += 2 * static_cast<std::size_t>(starEnd(v) - starBegin(v));
+  around.reserve(room);
   // Each list is sorted in place at the end of the packed array.
   for (int v = 0; v < n; ++v) {
     if (v < withStars) {
@@ -612,6 +619,13 @@ void TriMesh<T>::computeNormals() {
         (void)triangle(i)->normal(true);
         raise<SizeError>("Vector vectorProduct(const Vector&) const", "At least one vector have a size different from 3");
       }
+      // A lost corner (nan or inf) would make the normals of all three
+      // corners NaN: the triangle adds nothing, and the lost vertex keeps the
+      // zero normal of a vertex without triangles.
+      // The triangle's own corners are mostly the mesh's vertices themselves.
+      const auto lost = [](const Vector<T>& x) { return !allFinite(x.data(), 3); };
+      if (lost(A) || lost(B) || lost(C) || (&p0 != &A && lost(p0)) || (&p1 != &B && lost(p1)) || (&p2 != &C && lost(p2)))
+        continue;
       // The unit normal of (P1 - P0) x (P2 - P1), as Triangle::normal(true).
       T d1[3], d2[3], u[3];
       for (int k = 0; k < 3; ++k) {
@@ -662,6 +676,10 @@ void TriMesh<T>::smoothNormals(int k) {
   if constexpr (std::is_integral_v<T>) {
     if (!around.empty()) refuseForElementType<T>("void Vector<T>::normalize()");
   } else {
+    // A lost vertex keeps its normal, and a normal that is not finite is
+    // left out of its neighbours' sums: neither spreads.
+    std::vector<unsigned char> lost(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v) lost[static_cast<std::size_t>(v)] = !allFinite((*this)[v]);
     for (int pass = 0; pass < k; ++pass) {
       Vertices<T> working;
       working = normals;
@@ -669,9 +687,12 @@ void TriMesh<T>::smoothNormals(int k) {
       for (int v = 0; v < n; ++v) {
         const int begin = first[static_cast<std::size_t>(v)];
         const int end = first[static_cast<std::size_t>(v) + 1];
-        if (begin == end) continue;
+        if (begin == end || lost[static_cast<std::size_t>(v)]) continue;
         Vector<T>& w = working[v];
-        for (int j = begin; j < end; ++j) w += normals[around[static_cast<std::size_t>(j)]];
+        for (int j = begin; j < end; ++j) {
+          const Vector<T>& other = normals[around[static_cast<std::size_t>(j)]];
+          if (allFinite(other)) w += other;
+        }
         w.normalize();
       }
       normals = working;
@@ -882,9 +903,37 @@ T TriMesh<T>::area() const {
 }
 
 template <typename T>
+Vector<T> TriMesh<T>::meanVertex(bool finiteOnly) const {
+  if (!finiteOnly) return this->cog();
+  const int n = this->getSize();
+  if (n == 0) raise<SizeError>("Vector<T> Shape<T>::cog() const", "This shape contains no vertex");
+  // The sum and the division of Shape<T>::cog(), over fewer vertices.
+  Vector<T> sum(this->getSpace());
+  sum.setZeros();
+  int count = 0;
+  for (ConstVertexIterator<T> it(*this); it.current() != nullptr; it++) {
+    if (!allFinite(*it.current())) continue;
+    sum += *it.current();
+    ++count;
+  }
+  sum /= static_cast<T>(count);
+  return sum;
+}
+
+template <typename T>
 T TriMesh<T>::volume() const {
+  return volumeOf(false);
+}
+
+template <typename T>
+T TriMesh<T>::finiteVolume() const {
+  return volumeOf(true);
+}
+
+template <typename T>
+T TriMesh<T>::volumeOf(bool finiteOnly) const {
   const char* where = "T TriMesh<T>::volume() const";
-  const Vector<T> c = this->cog();
+  const Vector<T> c = meanVertex(finiteOnly);
   if (this->getSpace() < 3) raise<SizeError>(where, kNotThreeDimensional);
   T sum = T(0);
   const T* p[3];
@@ -893,6 +942,7 @@ T TriMesh<T>::volume() const {
     if (!live(i)) continue;
     const Triangle<T>* t = &face(i, scratch);
     cornersOf(*t, p, where);
+    if (finiteOnly && !(allFinite(p[0], 3) && allFinite(p[1], 3) && allFinite(p[2], 3))) continue;
     sum = wrapAdd(sum, determinant(p, c.data()));
   }
   if constexpr (std::is_integral_v<T>)
@@ -921,8 +971,18 @@ T TriMesh<T>::equivalentRadius() const {
 
 template <typename T>
 Vector<T> TriMesh<T>::centerOfGravity() const {
+  return centerOfGravityOf(false);
+}
+
+template <typename T>
+Vector<T> TriMesh<T>::finiteCenterOfGravity() const {
+  return centerOfGravityOf(true);
+}
+
+template <typename T>
+Vector<T> TriMesh<T>::centerOfGravityOf(bool finiteOnly) const {
   const char* where = "Vector<T> TriMesh<T>::centerOfGravity() const";
-  const Vector<T> c = this->cog();
+  const Vector<T> c = meanVertex(finiteOnly);
   const int space = this->getSpace();
   if (space < 3) raise<SizeError>(where, kNotThreeDimensional);
   Vector<T> r(3);
@@ -936,6 +996,7 @@ Vector<T> TriMesh<T>::centerOfGravity() const {
     // The three-coordinate sum cannot take a longer vertex.
     if (space > 3) raise<SizeError>("void Vector<T>::operator+=(const Vector&)", "The two vectors have different sizes");
     cornersOf(*t, p, where);
+    if (finiteOnly && !(allFinite(p[0], 3) && allFinite(p[1], 3) && allFinite(p[2], 3))) continue;
     const T d = determinant(p, c.data());
     volume6 = wrapAdd(volume6, d);
     // The tetrahedron (P0, P1, P2, c) has its centroid at a quarter of this

@@ -122,6 +122,12 @@ public:
   // weighted by their signed volumes. Without volume the real types give
   // NaN or infinite components, int raises MathError.
   Vector<T> centerOfGravity() const;
+  // volume() and centerOfGravity() over the live triangles whose corners
+  // are all finite, about the mean of the finite vertices: what smoothing
+  // keeps of a mesh with lost points. On a mesh whose vertices are all
+  // finite they are volume() and centerOfGravity(), to the bit.
+  T finiteVolume() const;
+  Vector<T> finiteCenterOfGravity() const;
   // Inside or on a triangle, by the parity of the crossings of segments from
   // outside the bounding box; a segment meeting an outline is retried from
   // another outside point, at most 10000 times.
@@ -207,6 +213,10 @@ private:
   // The triangle of live slot i, made or not: a made one, else scratch
   // pointed at the slot's server and server indexes.
   const Triangle<T>& face(int i, Triangle<T>& scratch) const;
+  // Shape<T>::cog(), or the mean of the finite vertices only.
+  Vector<T> meanVertex(bool finiteOnly) const;
+  T volumeOf(bool finiteOnly) const;
+  Vector<T> centerOfGravityOf(bool finiteOnly) const;
 
   // A fresh slot at the end holding (a, b, c), with index vector t (null: a
   // view of the corners); stars untouched. Nothing changes if it throws.

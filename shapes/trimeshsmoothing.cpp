@@ -1,5 +1,6 @@
 #include "shapes/trimeshsmoothing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -19,48 +20,72 @@ template <typename T>
 TriMeshSmoothing<T>::TriMeshSmoothing() : numIterations(1) {}
 
 template <typename T>
-void TriMeshSmoothing<T>::average(TriMesh<T>& mesh, const Neighbours& neighbours) const {
+void TriMeshSmoothing<T>::findLost(const TriMesh<T>& mesh, std::vector<unsigned char>& lost) {
   const int n = mesh.getNumVertices();
+  lost.resize(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) lost[static_cast<std::size_t>(v)] = !allFinite(mesh[v]);
+}
+
+template <typename T>
+void TriMeshSmoothing<T>::average(TriMesh<T>& mesh, Workspace& work) const {
+  const int n = mesh.getNumVertices();
+  const std::vector<int>& first = work.first;
+  const std::vector<int>& around = work.around;
+  // A lost point (a coordinate that is not finite) keeps its place and is
+  // left out of its neighbours' means, so that it spreads nowhere.
+  findLost(mesh, work.lost);
+  const std::vector<unsigned char>& lost = work.lost;
+  const auto moves = [&](int v) {
+    return !lost[static_cast<std::size_t>(v)] && first[static_cast<std::size_t>(v)] != first[static_cast<std::size_t>(v) + 1];
+  };
   // Every new position is formed from the old ones and kept aside; the mesh
   // changes only once all are known.
-  std::vector<T> moved;
+  std::vector<T>& moved = work.moved;
+  moved.clear();
+  moved.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(mesh.getSpace(), 0)));
   for (int v = 0; v < n; ++v) {
-    const int begin = neighbours.first[static_cast<std::size_t>(v)];
-    const int end = neighbours.first[static_cast<std::size_t>(v) + 1];
-    if (begin == end) continue;
+    if (!moves(v)) continue;
     const Vector<T>& x = mesh[v];
     const std::size_t base = moved.size();
     const int s = x.getSize();
     moved.insert(moved.end(), x.data(), x.data() + s);
-    for (int j = begin; j < end; ++j) {
-      const Vector<T>& y = mesh[neighbours.around[static_cast<std::size_t>(j)]];
+    int count = 1;
+    const int end = first[static_cast<std::size_t>(v) + 1];
+    for (int j = first[static_cast<std::size_t>(v)]; j < end; ++j) {
+      const int k = around[static_cast<std::size_t>(j)];
+      const Vector<T>& y = mesh[k];
       if (y.getSize() != s) refuseSizes();
-      for (int k = 0; k < s; ++k) moved[base + static_cast<std::size_t>(k)] += y[k];
+      if (lost[static_cast<std::size_t>(k)]) continue;
+      for (int i = 0; i < s; ++i) moved[base + static_cast<std::size_t>(i)] += y[i];
+      ++count;
     }
-    const T count = static_cast<T>(end - begin + 1);
-    for (int k = 0; k < s; ++k) moved[base + static_cast<std::size_t>(k)] /= count;
+    for (int i = 0; i < s; ++i) moved[base + static_cast<std::size_t>(i)] /= static_cast<T>(count);
   }
   std::size_t next = 0;
   for (int v = 0; v < n; ++v) {
-    if (neighbours.first[static_cast<std::size_t>(v)] == neighbours.first[static_cast<std::size_t>(v) + 1]) continue;
+    if (!moves(v)) continue;
     Vector<T>& x = mesh[v];
-    for (int k = 0; k < x.getSize(); ++k) x[k] = moved[next++];
+    for (int i = 0; i < x.getSize(); ++i) x[i] = moved[next++];
   }
 }
 
 template <typename T>
 void TriMeshSmoothing<T>::averageVertices(TriMesh<T>& mesh) const {
-  Neighbours neighbours;
-  mesh.neighbourLists(neighbours.first, neighbours.around);
-  average(mesh, neighbours);
+  Workspace work;
+  mesh.neighbourLists(work.first, work.around);
+  average(mesh, work);
 }
 
 template <typename T>
 void TriMeshSmoothing<T>::averageVertices(TriMesh<T>& mesh, T lambda) const {
-  Neighbours neighbours;
-  mesh.neighbourLists(neighbours.first, neighbours.around);
+  Workspace work;
+  mesh.neighbourLists(work.first, work.around);
   const int n = mesh.getNumVertices();
-  std::vector<T> moved;
+  // Lost points stay and pull nobody, as in the plain pass.
+  findLost(mesh, work.lost);
+  const std::vector<unsigned char>& lost = work.lost;
+  std::vector<T>& moved = work.moved;
+  moved.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(mesh.getSpace(), 0)));
   std::vector<std::size_t> start(static_cast<std::size_t>(n));
   for (int v = 0; v < n; ++v) {
     const Vector<T>& x = mesh[v];
@@ -68,37 +93,50 @@ void TriMeshSmoothing<T>::averageVertices(TriMesh<T>& mesh, T lambda) const {
     const std::size_t base = moved.size();
     start[static_cast<std::size_t>(v)] = base;
     moved.insert(moved.end(), x.data(), x.data() + s);
-    const int end = neighbours.first[static_cast<std::size_t>(v) + 1];
-    for (int j = neighbours.first[static_cast<std::size_t>(v)]; j < end; ++j) {
-      const Vector<T>& y = mesh[neighbours.around[static_cast<std::size_t>(j)]];
+    if (lost[static_cast<std::size_t>(v)]) continue;
+    const int end = work.first[static_cast<std::size_t>(v) + 1];
+    for (int j = work.first[static_cast<std::size_t>(v)]; j < end; ++j) {
+      const int k = work.around[static_cast<std::size_t>(j)];
+      const Vector<T>& y = mesh[k];
       if (y.getSize() != s) refuseSizes();
-      for (int k = 0; k < s; ++k) moved[base + static_cast<std::size_t>(k)] += (x[k] - y[k]) * lambda;
+      if (lost[static_cast<std::size_t>(k)]) continue;
+      for (int i = 0; i < s; ++i) moved[base + static_cast<std::size_t>(i)] += (x[i] - y[i]) * lambda;
     }
   }
   for (int v = 0; v < n; ++v) {
     Vector<T>& x = mesh[v];
     const std::size_t base = start[static_cast<std::size_t>(v)];
-    for (int k = 0; k < x.getSize(); ++k) x[k] = moved[base + static_cast<std::size_t>(k)];
+    for (int i = 0; i < x.getSize(); ++i) x[i] = moved[base + static_cast<std::size_t>(i)];
   }
 }
 
 template <typename T>
 void TriMeshSmoothing<T>::smooth(TriMesh<T>& mesh) const {
-  const Vector<T> c = mesh.centerOfGravity();
+  // Centre and volumes leave the lost points and their triangles out, so
+  // that one lost point neither blocks the rescale nor shrinks the rest.
+  const Vector<T> c = mesh.finiteCenterOfGravity();
   // The triangles do not change while smoothing: their neighbours are taken once.
-  Neighbours neighbours;
-  mesh.neighbourLists(neighbours.first, neighbours.around);
-  bool finite = true;
-  for (int k = 0; k < c.getSize(); ++k) finite = finite && std::isfinite(c[k]);
-  if (!finite) {
+  Workspace work;
+  mesh.neighbourLists(work.first, work.around);
+  if (!allFinite(c)) {
     // Without a volume there is nothing to restore: only the passes.
-    for (int pass = 0; pass < numIterations; ++pass) average(mesh, neighbours);
+    for (int pass = 0; pass < numIterations; ++pass) average(mesh, work);
     return;
   }
+  // The translations and the scale would move the finite coordinates of a
+  // lost point: it is put back as it was.
+  findLost(mesh, work.lost);
+  std::vector<int> lostNumbers;
+  std::vector<T> lostCoordinates;
+  for (int v = 0; v < mesh.getNumVertices(); ++v) {
+    if (!work.lost[static_cast<std::size_t>(v)]) continue;
+    lostNumbers.push_back(v);
+    lostCoordinates.insert(lostCoordinates.end(), mesh[v].data(), mesh[v].data() + mesh[v].getSize());
+  }
   mesh.translate(-c);
-  const T before = mesh.volume();
-  for (int pass = 0; pass < numIterations; ++pass) average(mesh, neighbours);
-  const T after = mesh.volume();
+  const T before = mesh.finiteVolume();
+  for (int pass = 0; pass < numIterations; ++pass) average(mesh, work);
+  const T after = mesh.finiteVolume();
   const T ratio = before / after;
   // A mesh the passes flattened or collapsed has no scale to give back.
   if (std::isfinite(ratio) && ratio > T(0)) {
@@ -111,6 +149,11 @@ void TriMeshSmoothing<T>::smooth(TriMesh<T>& mesh) const {
     mesh.scale(k);
   }
   mesh.translate(c);
+  std::size_t next = 0;
+  for (int v : lostNumbers) {
+    Vector<T>& x = mesh[v];
+    for (int i = 0; i < x.getSize(); ++i) x[i] = lostCoordinates[next++];
+  }
 }
 
 template class TriMeshSmoothing<float>;

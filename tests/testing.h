@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -81,5 +83,23 @@ inline std::string sharedTestFile(const std::string& name) {
   if (access(path.c_str(), R_OK) != 0) throw std::runtime_error("missing shared test file " + path);
   return path;
 }
+
+#ifdef CORVANE_SOURCE_ROOT
+// The text of the sample sphere (162 vertices of radius 2; vertex 0 has five
+// neighbours) with its first vertex line replaced by line, unless it is empty.
+inline std::string sampleSphereText(const std::string& line = "") {
+  const std::string path = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("missing sample " + path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  // The vertices start on the fourth line, after kind, dimension and count.
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) start = text.find('\n', start) + 1;
+  if (!line.empty()) text.replace(start, text.find('\n', start) - start, line);
+  return text;
+}
+#endif
 
 #endif

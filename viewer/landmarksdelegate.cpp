@@ -43,7 +43,13 @@ bool LandmarksDelegate::eventFilter(QObject*, QEvent* event) {
 void LandmarksDelegate::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_X) {
     event->accept();
-    if (canvas != nullptr) addLandmarkEvent(canvas->mapFromGlobal(QCursor::pos()));
+    // The canvas keeps the focus when the cursor leaves it, and the square
+    // viewport still holds scene beyond the canvas's narrow sides: a point
+    // picked there would be a landmark nobody sees.
+    if (canvas != nullptr) {
+      const QPoint point = canvas->mapFromGlobal(QCursor::pos());
+      if (canvas->rect().contains(point)) addLandmarkEvent(point);
+    }
   } else if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
     event->accept();
     removeLastLandmarkEvent();

@@ -99,16 +99,6 @@ void ViewerCanvasGL::setPainters(const std::vector<PainterGL<float>*>& list) { p
 
 // Framing.
 
-namespace {
-
-bool isFinite(const Vector<float>& v) {
-  for (int i = 0; i < v.getSize(); ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
-
-}  // namespace
-
 void ViewerCanvasGL::updateBoundingBox() {
   BoundingBox<float> box;
   if (!painters.empty()) {
@@ -116,7 +106,7 @@ void ViewerCanvasGL::updateBoundingBox() {
     // radius and so the whole scene NaN or infinite: it frames nothing.
     for (const PainterGL<float>* painter : painters) {
       const BoundingBox<float> own = painter->boundingBox();
-      if (isFinite(own.getVertex1()) && isFinite(own.getVertex2())) box = box.merge(own);
+      if (allFinite(own.getVertex1()) && allFinite(own.getVertex2())) box = box.merge(own);
     }
     if (box.getVertex1().getSize() > 0) {
       // The centre keeps three coordinates whatever the painters' dimension.

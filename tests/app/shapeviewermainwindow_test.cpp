@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include "support/raise.h"
 #include "tests/app/apptesting.h"
 #include "viewer/krorenderingvideo.h"
+#include "viewer/landmarksdelegate.h"
 #include "viewer/viewercanvasgl.h"
 #include "viewer/viewerposepanel.h"
 #include "viewer/viewerscalebarpanel.h"
@@ -54,6 +56,8 @@ QMenu* menuNamed(QMenuBar& bar, const QString& title) {
 }
 
 using WindowTest = AppTest;
+// The tests that place the mouse pointer: the build runs them one at a time.
+using WindowPointerTest = AppTest;
 
 }  // namespace
 
@@ -446,6 +450,52 @@ TEST_F(WindowTest, AMeshWithALostPointLeavesTheOtherShapesInView) {
   ASSERT_EQ(frame.size(), empty.size());
   const int covered = changedPixels(empty, frame);
   EXPECT_GT(covered, frame.width() * frame.height() / 4 / 20);
+}
+
+// A sphere whose first point is lost is still drawn after "V-Smoothing" 10:
+// the lost point spreads to none of its neighbours.
+TEST_F(WindowTest, AMeshWithALostPointIsStillDrawnAfterSmoothing) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  const QImage empty = canvas.grabFramebuffer();
+  open("lost.tm", sampleSphereText("nan nan nan"));
+  ASSERT_EQ(mediator().numShapes(), 1);
+  auto& editor = *window->findChild<ShapeViewerAttributesEditor*>();
+  ShapePainterAttributesGL attributes = editor.getAttributes();
+  attributes.setVerticesSmoothing(10);
+  editor.setAttributes(attributes);
+  emit editor.attributesChanged();
+  ASSERT_EQ(proxy(0).getAttributes().getVerticesSmoothing(), 10);
+  const QImage frame = canvas.grabFramebuffer();
+  EXPECT_GT(changedPixels(empty, frame), frame.width() * frame.height() / 4 / 20);
+}
+
+// X picks only with the cursor over the canvas: beyond its narrow sides the
+// square viewport still holds parts of the sphere that the canvas hides.
+TEST_F(WindowPointerTest, XOutsideTheCanvasAddsNoLandmark) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  window->openShapeFile(QString::fromStdString(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm"));
+  ASSERT_EQ(mediator().numShapes(), 1);
+  canvas.grabFramebuffer();
+  const LandmarksDelegate& landmarks = *mediator().getLandmarksDelegate();
+  const auto count = [&] { return landmarks.getLandmarks() ? landmarks.getLandmarks()->getNumVertices() : 0; };
+  const auto pressXAt = [&](const QPoint& point) {
+    QCursor::setPos(canvas.mapToGlobal(point));
+    QTest::keyClick(&canvas, Qt::Key_X);
+  };
+  const int w = canvas.width();
+  const int h = canvas.height();
+  pressXAt(QPoint(w / 2, h / 2));
+  ASSERT_EQ(count(), 1);
+  for (const QPoint& outside : {QPoint(-1, h / 2), QPoint(w, h / 2), QPoint(w / 2, -1), QPoint(w / 2, h)}) {
+    pressXAt(outside);
+    EXPECT_EQ(count(), 1) << outside.x() << ", " << outside.y() << " outside " << w << " x " << h;
+  }
+  pressXAt(QPoint(w / 2, h / 2));
+  EXPECT_EQ(count(), 2);
 }
 
 TEST(ShapeViewerProgram, ErrorsThatReachMainEndItWithStatusOne) {

@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <typeinfo>
 
 #include "app/parameterpanel.h"
@@ -394,6 +397,90 @@ TEST_F(MediatorTest, SideFileColoursComeBackWhenTheMapGoes) {
   EXPECT_EQ(parameterBox->currentText(), "");
   EXPECT_EQ(colorsOf(sphereMesh.getVertexColors()), own);
   EXPECT_EQ(plain.getVertexColors(), nullptr);
+}
+
+// One inf or -inf in a side table (the reader takes them in its last row)
+// neither stretches the range nor turns the meshes one colour: the range is
+// that of the finite values over every mesh, and inf and -inf take the end
+// colours as values beyond the range do.
+TEST_F(MediatorTest, InfiniteParameterValuesTakeTheEndColoursOfTheFiniteRange) {
+  const std::unique_ptr<Shape<float>> file(Shape<float>::loadFile(dir.file("sphere.tm", sampleSphereText())));
+  const auto& vertices = dynamic_cast<const TriMesh<float>&>(*file);
+  const int n = vertices.getNumVertices();
+  // y and z hold each vertex's y and z, but for inf and -inf in the last row.
+  std::vector<std::vector<float>> sphereValues(2);
+  std::ostringstream table;
+  table << "y\tz\n" << std::setprecision(9);
+  for (int v = 0; v < n; ++v) {
+    const bool last = v == n - 1;
+    sphereValues[0].push_back(last ? std::numeric_limits<float>::infinity() : vertices[v][1]);
+    sphereValues[1].push_back(last ? -std::numeric_limits<float>::infinity() : vertices[v][2]);
+    table << sphereValues[0].back() << '\t' << sphereValues[1].back() << '\n';
+  }
+  dir.file("sphere-parameters.df", table.str());
+  dir.file("m-parameters.df", "y\tz\n5\t-3\n0\t0\n1\t1\n");
+  window->openShapeFile(QString::fromStdString(dir.path("sphere.tm")));
+  open("m.tm", triangle);
+  ASSERT_EQ(mediator().numShapes(), 2);
+  const auto& sphere = dynamic_cast<const TriMesh<float>&>(proxy(0).getShape());
+  const std::vector<std::vector<float>> meshValues = {{5, 0, 1}, {-3, 0, 1}};
+
+  QComboBox* parameterBox = window->findChild<ParameterPanel*>()->findChildren<QComboBox*>().at(0);
+  const std::vector<std::string> columns = {"y", "z"};
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    SCOPED_TRACE(columns[c]);
+    float low = meshValues[c][0];
+    float high = low;
+    for (const std::vector<float>& list : {sphereValues[c], meshValues[c]})
+      for (float x : list)
+        if (std::isfinite(x)) {
+          low = std::min(low, x);
+          high = std::max(high, x);
+        }
+    parameterBox->setCurrentText(QString::fromStdString(columns[c]));
+    const ParameterData& range = mediator().getParameters().at(columns[c]);
+    EXPECT_EQ(range.getMinimum(), low);
+    EXPECT_EQ(range.getMaximum(), high);
+    for (int shape = 0; shape < 2; ++shape) {
+      const auto& mesh = dynamic_cast<const TriMesh<float>&>(proxy(shape).getShape());
+      const std::vector<float>& list = shape == 0 ? sphereValues[c] : meshValues[c];
+      ASSERT_NE(mesh.getVertexColors(), nullptr);
+      for (int v = 0; v < mesh.getNumVertices(); ++v)
+        EXPECT_EQ(values((*mesh.getVertexColors())[v]), values(range.valueToColor(list[v]))) << shape << ", " << v;
+    }
+    const std::vector<int> end = c == 0 ? std::vector<int>{255, 255, 255} : std::vector<int>{0, 0, 0};
+    EXPECT_EQ(values((*sphere.getVertexColors())[n - 1]), end);
+  }
+}
+
+// A parameter without any finite value is listed and, chosen, shows over
+// the range 0 to 0; a later mesh with finite values gives it their range.
+TEST_F(MediatorTest, AParameterWithoutAFiniteValueShowsOverAnEmptyRange) {
+  CerrCapture errors;
+  dir.file("p-parameters.df", "w\ninf\n");
+  open("p.tm", "# 8\n# 3\n# 1\n0 0 0\n# 0\n# 0\n");
+  ASSERT_EQ(mediator().numShapes(), 1);
+  ASSERT_EQ(mediator().getParameters().count("w"), 1u);
+  EXPECT_FALSE(mediator().getParameters().at("w").hasMinimum());
+  ParameterPanel& panel = *window->findChild<ParameterPanel*>();
+  std::vector<ParameterData> sent;
+  QObject::connect(&panel, &ParameterPanel::parameterDataChanged, [&](const ParameterData& d) { sent.push_back(d); });
+  QComboBox* parameterBox = panel.findChildren<QComboBox*>().at(0);
+  const std::string opening = errors.text();
+  parameterBox->setCurrentText("w");
+  EXPECT_EQ(errors.text(), opening);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().getName(), "w");
+  EXPECT_EQ(sent.back().getMinimum(), 0.0f);
+  EXPECT_EQ(sent.back().getMaximum(), 0.0f);
+  const auto& mesh = dynamic_cast<const TriMesh<float>&>(proxy(0).getShape());
+  ASSERT_NE(mesh.getVertexColors(), nullptr);
+  EXPECT_EQ(values((*mesh.getVertexColors())[0]), (std::vector<int>{255, 255, 255}));
+
+  dir.file("q-parameters.df", "w\n3\n4\n3\n");
+  open("q.tm", triangle);
+  EXPECT_EQ(mediator().getParameters().at("w").getMinimum(), 3.0f);
+  EXPECT_EQ(mediator().getParameters().at("w").getMaximum(), 4.0f);
 }
 
 TEST_F(MediatorTest, ParametricMapsRecolourTheMeshes) {

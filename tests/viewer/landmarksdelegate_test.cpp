@@ -77,6 +77,9 @@ protected:
   int draws = 0;
 };
 
+// The tests that place the mouse pointer: the build runs them one at a time.
+using LandmarksPointerTest = LandmarksTest;
+
 TEST_F(LandmarksTest, APickLandsOnTheSurfaceAndBackgroundAddsNothing) {
   const auto mesh = square(0);
   addMesh(*mesh);
@@ -127,7 +130,7 @@ TEST_F(LandmarksTest, TheFrontSurfaceWinsWhicheverMeshCameFirst) {
   }
 }
 
-TEST_F(LandmarksTest, KeysPickAndUndo) {
+TEST_F(LandmarksPointerTest, KeysPickAndUndo) {
   const auto mesh = square(0);
   addMesh(*mesh);
   show();
@@ -227,7 +230,7 @@ TEST_F(LandmarksTest, AMeshRemovedBeforeAnyPickIsNeverPicked) {
   EXPECT_NEAR((*delegate->getLandmarks())[0][2], 0, 1e-5);
 }
 
-TEST_F(LandmarksTest, AMeshThatCannotBeBoundIsReportedAtThePickAndLeaves) {
+TEST_F(LandmarksPointerTest, AMeshThatCannotBeBoundIsReportedAtThePickAndLeaves) {
   const TriMesh<float> flat = [] {
     TriMesh<float> m(2, 3, 0, 0);
     m.addTriangle(0, 1, 2);
