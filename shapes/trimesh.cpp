@@ -621,8 +621,8 @@ void TriMesh<T>::computeNormals() {
       }
       // A lost corner (nan or inf) would make the normals of all three
       // corners NaN: the triangle adds nothing, and the lost vertex keeps the
-      // zero normal of a vertex without triangles.
-      // The triangle's own corners are mostly the mesh's vertices themselves.
+      // zero normal of a vertex without triangles. The triangle's own
+      // corners are mostly the mesh's vertices themselves, checked once.
       const auto lost = [](const Vector<T>& x) { return !allFinite(x.data(), 3); };
       if (lost(A) || lost(B) || lost(C) || (&p0 != &A && lost(p0)) || (&p1 != &B && lost(p1)) || (&p2 != &C && lost(p2)))
         continue;
