@@ -578,6 +578,13 @@ void TriMesh<T>::neighbourLists(std::vector<int>& first, std::vector<int>& aroun
   }
 }
 
+template <typename T>
+void TriMesh<T>::findLostVertices(std::vector<unsigned char>& lost) const {
+  const int n = this->getNumVertices();
+  lost.resize(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) lost[static_cast<std::size_t>(v)] = !allFinite((*this)[v]);
+}
+
 // Colours.
 
 template <typename T>
@@ -678,8 +685,8 @@ void TriMesh<T>::smoothNormals(int k) {
   } else {
     // A lost vertex keeps its normal, and a normal that is not finite is
     // left out of its neighbours' sums: neither spreads.
-    std::vector<unsigned char> lost(static_cast<std::size_t>(n));
-    for (int v = 0; v < n; ++v) lost[static_cast<std::size_t>(v)] = !allFinite((*this)[v]);
+    std::vector<unsigned char> lost;
+    findLostVertices(lost);
     for (int pass = 0; pass < k; ++pass) {
       Vertices<T> working;
       working = normals;
@@ -852,6 +859,11 @@ void cornersOf(const Triangle<T>& t, const T* p[3], const char* where) {
   }
 }
 
+template <typename T>
+bool finiteCorners(const T* const p[3]) {
+  return allFinite(p[0], 3) && allFinite(p[1], 3) && allFinite(p[2], 3);
+}
+
 // det(P0 - c, P1 - c, P2 - c) = (P0 - c) . ((P1 - c) x (P2 - c)) on
 // coordinates 0 to 2, summed as the vector products sum, wrapping for int.
 template <typename T>
@@ -942,7 +954,7 @@ T TriMesh<T>::volumeOf(bool finiteOnly) const {
     if (!live(i)) continue;
     const Triangle<T>* t = &face(i, scratch);
     cornersOf(*t, p, where);
-    if (finiteOnly && !(allFinite(p[0], 3) && allFinite(p[1], 3) && allFinite(p[2], 3))) continue;
+    if (finiteOnly && !finiteCorners(p)) continue;
     sum = wrapAdd(sum, determinant(p, c.data()));
   }
   if constexpr (std::is_integral_v<T>)
@@ -996,7 +1008,7 @@ Vector<T> TriMesh<T>::centerOfGravityOf(bool finiteOnly) const {
     // The three-coordinate sum cannot take a longer vertex.
     if (space > 3) raise<SizeError>("void Vector<T>::operator+=(const Vector&)", "The two vectors have different sizes");
     cornersOf(*t, p, where);
-    if (finiteOnly && !(allFinite(p[0], 3) && allFinite(p[1], 3) && allFinite(p[2], 3))) continue;
+    if (finiteOnly && !finiteCorners(p)) continue;
     const T d = determinant(p, c.data());
     volume6 = wrapAdd(volume6, d);
     // The tetrahedron (P0, P1, P2, c) has its centroid at a quarter of this

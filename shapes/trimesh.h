@@ -102,6 +102,10 @@ public:
   // Writes storage shared with every mesh that shares the normals.
   void setNormal(int v, const Vector<T>& n) { normals[v] = n; }
 
+  // Per vertex, true when a coordinate is not finite: a lost point, which
+  // normals and smoothing leave where it is and out of every sum.
+  void findLostVertices(std::vector<unsigned char>& lost) const;
+
   // Angle-weighted vertex normals, on a server of their own.
   void computeNormals();
   // computeNormals(), then k passes of neighbour averaging.

@@ -20,20 +20,13 @@ template <typename T>
 TriMeshSmoothing<T>::TriMeshSmoothing() : numIterations(1) {}
 
 template <typename T>
-void TriMeshSmoothing<T>::findLost(const TriMesh<T>& mesh, std::vector<unsigned char>& lost) {
-  const int n = mesh.getNumVertices();
-  lost.resize(static_cast<std::size_t>(n));
-  for (int v = 0; v < n; ++v) lost[static_cast<std::size_t>(v)] = !allFinite(mesh[v]);
-}
-
-template <typename T>
 void TriMeshSmoothing<T>::average(TriMesh<T>& mesh, Workspace& work) const {
   const int n = mesh.getNumVertices();
   const std::vector<int>& first = work.first;
   const std::vector<int>& around = work.around;
   // A lost point (a coordinate that is not finite) keeps its place and is
   // left out of its neighbours' means, so that it spreads nowhere.
-  findLost(mesh, work.lost);
+  mesh.findLostVertices(work.lost);
   const std::vector<unsigned char>& lost = work.lost;
   const auto moves = [&](int v) {
     return !lost[static_cast<std::size_t>(v)] && first[static_cast<std::size_t>(v)] != first[static_cast<std::size_t>(v) + 1];
@@ -82,7 +75,7 @@ void TriMeshSmoothing<T>::averageVertices(TriMesh<T>& mesh, T lambda) const {
   mesh.neighbourLists(work.first, work.around);
   const int n = mesh.getNumVertices();
   // Lost points stay and pull nobody, as in the plain pass.
-  findLost(mesh, work.lost);
+  mesh.findLostVertices(work.lost);
   const std::vector<unsigned char>& lost = work.lost;
   std::vector<T>& moved = work.moved;
   moved.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(mesh.getSpace(), 0)));
@@ -125,7 +118,7 @@ void TriMeshSmoothing<T>::smooth(TriMesh<T>& mesh) const {
   }
   // The translations and the scale would move the finite coordinates of a
   // lost point: it is put back as it was.
-  findLost(mesh, work.lost);
+  mesh.findLostVertices(work.lost);
   std::vector<int> lostNumbers;
   std::vector<T> lostCoordinates;
   for (int v = 0; v < mesh.getNumVertices(); ++v) {

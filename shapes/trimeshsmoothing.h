@@ -44,7 +44,6 @@ private:
     std::vector<unsigned char> lost;
     std::vector<T> moved;
   };
-  static void findLost(const TriMesh<T>& mesh, std::vector<unsigned char>& lost);
   void average(TriMesh<T>& mesh, Workspace& work) const;
 
   int numIterations;

@@ -85,10 +85,15 @@ inline std::string sharedTestFile(const std::string& name) {
 }
 
 #ifdef CORVANE_SOURCE_ROOT
+// A file of samples/, the shapes that the README's run command opens.
+inline std::string samplePath(const std::string& name) {
+  return std::string(CORVANE_SOURCE_ROOT) + "/samples/" + name;
+}
+
 // The text of the sample sphere (162 vertices of radius 2; vertex 0 has five
 // neighbours) with its first vertex line replaced by line, unless it is empty.
 inline std::string sampleSphereText(const std::string& line = "") {
-  const std::string path = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  const std::string path = samplePath("sphere.tm");
   std::ifstream in(path);
   if (!in) throw std::runtime_error("missing sample " + path);
   std::stringstream buffer;

@@ -19,7 +19,7 @@ using namespace apptesting;
 namespace {
 
 std::vector<std::string> sampleList() {
-  std::ifstream in(std::string(CORVANE_SOURCE_ROOT) + "/samples/list.txt");
+  std::ifstream in(samplePath("list.txt"));
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) names.push_back(line);
@@ -59,7 +59,7 @@ TEST_F(SamplesTest, EverySampleOpensWithItsSideFiles) {
   EXPECT_EQ(parameters.size(), 2u);
   EXPECT_EQ(parameters.at("latitude").getMaximum(), 90);
 
-  window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
+  window->loadVoxelMatrix(samplePath("ball.vm"));
   EXPECT_EQ(errors.text(), "");
   EXPECT_EQ(mediator().getSlicePainters().size(), 1u);
 }

@@ -444,7 +444,7 @@ TEST_F(WindowTest, AMeshWithALostPointLeavesTheOtherShapesInView) {
   REQUIRE_GL_CONTEXT(canvas);
   const QImage empty = canvas.grabFramebuffer();
   open("lost.tm", "# 8\n# 3\n# 3\nnan nan nan\n1 0 0\n0 1 0\n# 1\n0 1 2\n# 0\n");
-  window->openShapeFile(QString::fromStdString(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm"));
+  window->openShapeFile(QString::fromStdString(samplePath("sphere.tm")));
   ASSERT_EQ(mediator().numShapes(), 2);
   const QImage frame = canvas.grabFramebuffer();
   ASSERT_EQ(frame.size(), empty.size());
@@ -477,7 +477,7 @@ TEST_F(WindowPointerTest, XOutsideTheCanvasAddsNoLandmark) {
   ASSERT_TRUE(showAndExpose(*window));
   ViewerCanvasGL& canvas = *mediator().getCanvas();
   REQUIRE_GL_CONTEXT(canvas);
-  window->openShapeFile(QString::fromStdString(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm"));
+  window->openShapeFile(QString::fromStdString(samplePath("sphere.tm")));
   ASSERT_EQ(mediator().numShapes(), 1);
   canvas.grabFramebuffer();
   const LandmarksDelegate& landmarks = *mediator().getLandmarksDelegate();

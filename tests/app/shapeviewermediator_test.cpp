@@ -51,7 +51,7 @@ protected:
   QSpinBox& sliceSpin() const { return *sliceBox().findChild<QSpinBox*>(); }
   // Loads the 24-slice sample volume and types slice k in the box.
   void loadBallAtSlice(int k) {
-    window->loadVoxelMatrix(std::string(CORVANE_SOURCE_ROOT) + "/samples/ball.vm");
+    window->loadVoxelMatrix(samplePath("ball.vm"));
     ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
     ASSERT_EQ(sliceSpin().maximum(), 23);
     sliceSpin().setValue(k);  // as the user types it
@@ -350,7 +350,7 @@ TEST_F(MediatorTest, AShapeAfterARefusedVolumeIsFramed) {
     window->loadVoxelMatrix(file);
     EXPECT_EQ(lines(errors.text()).size(), 3u);
   }
-  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  const std::string sphere = samplePath("sphere.tm");
   window->openShapeFile(QString::fromStdString(sphere));
   ASSERT_EQ(mediator().numShapes(), 1);
   const BoundingBox<float> sphereBox = mediator().getPainters()[0]->boundingBox();
@@ -367,8 +367,8 @@ TEST_F(MediatorTest, AShapeAfterARefusedVolumeIsFramed) {
 // parameters, or showing a map and removing it, leaves them as the file has
 // them. A mesh without a side file is left without colours.
 TEST_F(MediatorTest, SideFileColoursComeBackWhenTheMapGoes) {
-  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
-  std::unique_ptr<Shape<int>> sideFile(Shape<int>::loadFile(std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.vcolors.tm"));
+  const std::string sphere = samplePath("sphere.tm");
+  std::unique_ptr<Shape<int>> sideFile(Shape<int>::loadFile(samplePath("sphere.vcolors.tm")));
   const auto& ownColors = dynamic_cast<const TriMesh<int>&>(*sideFile);
   auto colorsOf = [](const TriMesh<int>* colors) {
     std::vector<std::vector<int>> out;

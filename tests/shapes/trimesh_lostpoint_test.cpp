@@ -44,13 +44,6 @@ bool same(const Vector<T>& a, const Vector<T>& b) {
   return true;
 }
 
-template <typename T>
-double length(const Vector<T>& v) {
-  double sum = 0;
-  for (int k = 0; k < v.getSize(); ++k) sum += static_cast<double>(v[k]) * static_cast<double>(v[k]);
-  return std::sqrt(sum);
-}
-
 }  // namespace
 
 // The normals are those of the sphere without the lost point's triangles,
@@ -73,7 +66,7 @@ TYPED_TEST(LostPoint, NormalsLeaveTheLostPointOut) {
       for (int v = 1; v < lost->getNumVertices(); ++v) {
         const Vector<T>& normal = lost->getNormal(v);
         ASSERT_TRUE(allFinite(normal)) << "vertex " << v << " after " << passes;
-        EXPECT_NEAR(length(normal), 1.0, 1e-5) << v;
+        EXPECT_NEAR(static_cast<double>(normal.norm()), 1.0, 1e-5) << v;
         EXPECT_EQ(values(normal), values(cut->getNormal(v))) << v;
         if (passes == 0 && std::find(ring.begin(), ring.end(), v) == ring.end()) {
           EXPECT_EQ(values(normal), values(whole->getNormal(v))) << v;
@@ -124,7 +117,7 @@ TYPED_TEST(LostPoint, SmoothingKeepsTheSizeOfTheRest) {
   smoothing.setNumIterations(10);
   const auto meanRadius = [](const TriMesh<T>& mesh) {
     double sum = 0;
-    for (int v = 1; v < mesh.getNumVertices(); ++v) sum += length(mesh[v]);
+    for (int v = 1; v < mesh.getNumVertices(); ++v) sum += static_cast<double>(mesh[v].norm());
     return sum / (mesh.getNumVertices() - 1);
   };
   auto whole = sphere<T>("");

@@ -77,7 +77,7 @@ bool finite(const Vector<float>& v) {
 // finite vertices of every shape, whatever the order of the shapes.
 TEST_F(Scene, VerticesThatAreNotFiniteAreLeftOutOfTheFrame) {
   TempDir dir;
-  const std::string sphere = std::string(CORVANE_SOURCE_ROOT) + "/samples/sphere.tm";
+  const std::string sphere = samplePath("sphere.tm");
   const std::string nanFirst = dir.file("nanfirst.tm", "# 8\n# 3\n# 3\nnan nan nan\n4 0 0\n0 5 -1\n# 1\n0 1 2\n# 0\n");
   const std::string infMiddle = dir.file("infmiddle.tm", "# 8\n# 3\n# 3\n-3 0 0\ninf 0 0\n0 1 6\n# 1\n0 1 2\n# 0\n");
   // The NaN and the infinity sit in one coordinate only: the other
