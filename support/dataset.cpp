@@ -493,29 +493,36 @@ const char* skipSpace(const char* p, const char* end) {
   return p;
 }
 
-// Decimal digits from p, the value clamped to the int range.
-int clampedDigits(const char*& p, const char* end, bool negative) {
+// Decimal digits from p, the value clamped to the int range; beyond tells
+// whether it had to be.
+int clampedDigits(const char*& p, const char* end, bool negative, bool& beyond) {
   const long long limit = negative ? 2147483648LL : 2147483647LL;
   long long value = 0;
   while (p < end && isDigit(*p)) {
-    if (value < limit) value = std::min(limit, value * 10 + (*p - '0'));
+    if (value <= limit) value = std::min(limit + 1, value * 10 + (*p - '0'));
     ++p;
   }
+  beyond = value > limit;
+  if (beyond) value = limit;
   return static_cast<int>(negative ? -value : value);
 }
 
 // The int a field begins with: white space, a sign, digits; 0 without digits.
-// Sets whole when nothing follows the digits.
-int leadingInt(const char* p, const char* end, bool& whole) {
+// Sets whole when nothing follows the digits, and fits when they lie in the
+// int range.
+int leadingInt(const char* p, const char* end, bool& whole, bool& fits) {
   p = skipSpace(p, end);
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  fits = true;
   if (p == end || !isDigit(*p)) {
     whole = false;
     return 0;
   }
-  const int value = clampedDigits(p, end, negative);
+  bool beyond = false;
+  const int value = clampedDigits(p, end, negative, beyond);
   whole = p == end;
+  fits = !beyond;
   return value;
 }
 
@@ -769,11 +776,40 @@ bool DataSet::isType(const std::string& text, T& value) {
       value = 0;
       return true;
     }
-    bool whole = false;
-    value = leadingInt(begin, end, whole);
+    bool whole = false, fits = true;
+    value = leadingInt(begin, end, whole, fits);
     return whole;
   } else {
     return wholeFloat(begin, end, value);
+  }
+}
+
+// Replaces each column marked in turn with a float column read afresh from
+// the data lines, which start at rows: the last line's field by the float
+// test, every other one by the float the field begins with.
+static void rereadAsFloat(Lines rows, std::size_t n, char separator, bool labelled,
+                          const std::vector<std::string_view>& lastFields, const std::vector<char>& turn,
+                          std::vector<std::unique_ptr<DataSet::Column>>& columns) {
+  const int rowsN = static_cast<int>(n);
+  std::vector<float*> storage(columns.size(), nullptr);
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!turn[i]) continue;
+    std::unique_ptr<DataSet::Column> column = makeColumn(Kind::Float, rowsN);
+    float* cells = cellsOf<float>(*column).data();
+    wholeFloat(lastFields[i].data(), lastFields[i].data() + lastFields[i].size(), cells[rowsN - 1]);
+    storage[i] = cells;
+    columns[i] = std::move(column);
+    width = i + 1;
+  }
+  std::string_view line;
+  for (std::size_t row = 0; row + 1 < n; ++row) {
+    rows.next(line);
+    Fields fields(line, separator);
+    std::string_view f;
+    if (labelled) fields.next(f);
+    for (std::size_t i = 0; i < width && fields.next(f); ++i)
+      if (storage[i]) storage[i][row] = leadingFloat(f.data(), f.data() + f.size());
   }
 }
 
@@ -824,10 +860,18 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
   if (n > static_cast<std::size_t>(INT_MAX)) formatError("Too many lines", static_cast<std::size_t>(INT_MAX) + 2);
   const int rowsN = static_cast<int>(n);
 
+  // R writes a label first on every line and leaves it unnamed in the
+  // header: one field more than the header, the last one not empty (a
+  // separator closing the line is no field of its own). The header then
+  // names the fields after the label.
   std::vector<std::string_view> lastFields;
+  bool labelled = false;
   {
     Fields fields(lastLine, separator);
-    for (std::string_view f; lastFields.size() < header.size() && fields.next(f);) lastFields.push_back(f);
+    for (std::string_view f; lastFields.size() < header.size() + 2 && fields.next(f);) lastFields.push_back(f);
+    labelled = lastFields.size() == header.size() + 1 && !lastFields.back().empty();
+    if (labelled) lastFields.erase(lastFields.begin());
+    if (lastFields.size() > header.size()) lastFields.resize(header.size());
   }
   // Without a header name no column is created, and rows exist only in columns.
   if (lastFields.empty()) return;
@@ -862,19 +906,30 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
   }
 
   // Earlier rows follow the column types; fields beyond the columns are
-  // ignored, missing fields keep their 0 or empty cell.
+  // ignored, missing fields keep their 0 or empty cell. A whole last value
+  // does not make an int column on its own: a cell above it that is a number
+  // but no int (a decimal, or beyond the int range) turns the column float.
   const std::size_t width = columns.size();
+  std::vector<char> turnsFloat(width, 0);
+  const Lines firstRow = lines;
   for (std::size_t row = 0; row + 1 < n; ++row) {
     lines.next(line);
     Fields fields(line, separator);
     std::string_view f;
+    if (labelled) fields.next(f);
     for (std::size_t i = 0; i < width && fields.next(f); ++i) {
       const char* b = f.data();
       const char* e = b + f.size();
       switch (kinds[i]) {
         case Kind::Int: {
-          bool whole = false;
-          static_cast<int*>(storage[i])[row] = leadingInt(b, e, whole);
+          bool whole = false, fits = true;
+          static_cast<int*>(storage[i])[row] = leadingInt(b, e, whole, fits);
+          if (whole) {
+            if (!fits) turnsFloat[i] = 1;
+          } else if (!turnsFloat[i]) {
+            float ignored = 0;
+            turnsFloat[i] = wholeFloat(b, e, ignored);
+          }
           break;
         }
         case Kind::Float: static_cast<float*>(storage[i])[row] = leadingFloat(b, e); break;
@@ -882,6 +937,8 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
       }
     }
   }
+  if (std::find(turnsFloat.begin(), turnsFloat.end(), 1) != turnsFloat.end())
+    rereadAsFloat(firstRow, n, separator, labelled, lastFields, turnsFloat, columns);
   rowCount = rowsN;
 }
 

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -450,6 +452,51 @@ TEST_F(MediatorTest, InfiniteParameterValuesTakeTheEndColoursOfTheFiniteRange) {
     }
     const std::vector<int> end = c == 0 ? std::vector<int>{255, 255, 255} : std::vector<int>{0, 0, 0};
     EXPECT_EQ(values((*sphere.getVertexColors())[n - 1]), end);
+  }
+}
+
+// A parameter file as R's write.table writes it with a tab: quoted names
+// over quoted row labels, 15 significant digits, small values in exponent
+// form, and a last value of 0 written without a decimal point.
+TEST_F(MediatorTest, ParameterFilesWrittenByRColourByTheirValues) {
+  const std::unique_ptr<Shape<float>> file(Shape<float>::loadFile(dir.file("sphere.tm", sampleSphereText())));
+  const auto& vertices = dynamic_cast<const TriMesh<float>&>(*file);
+  const int n = vertices.getNumVertices();
+  std::vector<std::vector<float>> expected(2);
+  std::string table = "\"height\"\t\"tiny\"\n";
+  for (int v = 0; v < n; ++v) {
+    const bool last = v == n - 1;
+    const double cells[2] = {last ? 0.0 : static_cast<double>(vertices[v][1]),
+                             last ? 0.0 : static_cast<double>(vertices[v][2]) * 1e-4};
+    table += "\"" + std::to_string(v + 1) + "\"";
+    for (int c = 0; c < 2; ++c) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.15g", cells[c]);
+      table += std::string("\t") + text;
+      expected[c].push_back(std::strtof(text, nullptr));
+    }
+    table += "\n";
+  }
+  ASSERT_NE(table.find("e-05"), std::string::npos);
+  ASSERT_EQ(table.substr(table.size() - 3), "\t0\n");
+  dir.file("sphere-parameters.df", table);
+  window->openShapeFile(QString::fromStdString(dir.path("sphere.tm")));
+  ASSERT_EQ(mediator().numShapes(), 1);
+  const auto& sphere = dynamic_cast<const TriMesh<float>&>(proxy(0).getShape());
+
+  QComboBox* parameterBox = window->findChild<ParameterPanel*>()->findChildren<QComboBox*>().at(0);
+  const std::vector<std::string> columns = {"height", "tiny"};
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    SCOPED_TRACE(columns[c]);
+    ASSERT_EQ(mediator().getParameters().count(columns[c]), 1u);
+    parameterBox->setCurrentText(QString::fromStdString(columns[c]));
+    const ParameterData& range = mediator().getParameters().at(columns[c]);
+    EXPECT_EQ(range.getMinimum(), *std::min_element(expected[c].begin(), expected[c].end()));
+    EXPECT_EQ(range.getMaximum(), *std::max_element(expected[c].begin(), expected[c].end()));
+    EXPECT_LT(range.getMinimum(), range.getMaximum());
+    ASSERT_NE(sphere.getVertexColors(), nullptr);
+    for (int v = 0; v < n; ++v)
+      EXPECT_EQ(values((*sphere.getVertexColors())[v]), values(range.valueToColor(expected[c][v]))) << v;
   }
 }
 

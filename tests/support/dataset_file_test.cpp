@@ -54,9 +54,10 @@ const char* const workedExample = "\"label\"\tx\tweight\na\t1\t0.5\nb\t2.5\t1\nc
 void expectWorkedExample(const DataSet& set) {
   EXPECT_EQ(set.numRows(), 3);
   EXPECT_EQ(set.variableNames(), (Names{"label", "x", "weight"}));
-  EXPECT_EQ(set.columnTypes(), "%s%d%f");
+  // x ends in a whole 3, but its 2.5 above makes it a float column.
+  EXPECT_EQ(set.columnTypes(), "%s%f%f");
   EXPECT_EQ(cells<std::string>(set, "label"), (Names{"a", "b", "c"}));
-  EXPECT_EQ(cells<int>(set, "x"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(cells<float>(set, "x"), (std::vector<float>{1.0f, 2.5f, 3.0f}));
   EXPECT_EQ(cells<float>(set, "weight"), (std::vector<float>{0.5f, 1.0f, 2.0f}));
 }
 
@@ -64,7 +65,7 @@ TEST(DataSetText, WorkedExampleRoundTrip) {
   const DataSet set = parse(workedExample);
   expectWorkedExample(set);
   const std::string text = written(set);
-  EXPECT_EQ(text, "label\tx\tweight\na\t1\t0.500000\nb\t2\t1.00000\nc\t3\t2.00000\n");
+  EXPECT_EQ(text, "label\tx\tweight\na\t1.00000\t0.500000\nb\t2.50000\t1.00000\nc\t3.00000\t2.00000\n");
   expectWorkedExample(parse(text));
 }
 
@@ -136,29 +137,108 @@ TEST(DataSetText, LastLineDecidesColumnTypes) {
   EXPECT_TRUE(std::isnan(parse("v\nNaN\n").getValue<float>("v", 0)));
 }
 
+// Above a whole last value, a cell that is a number but no int (a decimal,
+// or a whole number beyond the int range) makes the column a float column,
+// read by the float rules; any other cell leaves it an int column.
 TEST(DataSetText, EarlierRowsFollowTheColumnType) {
   const struct {
     const char* field;
-    int asInt;
+    int asInt;  // when the column stays an int column
     float asFloat;
+    bool floatColumn;  // a column ending in a whole number turns float
   } cases[] = {
-      {"2.5", 2, 2.5f},           {"7x", 7, 7.0f},          {" -3", -3, -3.0f},      {"x7", 0, 0.0f},
-      {"", 0, 0.0f},              {"   ", 0, 0.0f},         {"1e", 1, 0.0f},         {"1.5e+", 1, 0.0f},
-      {"1.5e2x", 1, 150.0f},      {"2.5.3", 2, 2.5f},       {"0x10", 0, 0.0f},       {"inf", 0, 0.0f},
-      {"nan", 0, 0.0f},           {"99999999999", INT_MAX, 1e11f}, {"-99999999999", INT_MIN, -1e11f},
-      {"1e39", 1, FLT_MAX},       {"-1e39", -1, -FLT_MAX},  {"1e-50", 1, 0.0f},      {"1e-40", 1, 1e-40f},
-      {"\"4\"", 0, 0.0f},
+      // Not numbers, or an int with text after it: the column stays int.
+      {"7x", 7, 7.0f, false},        {" -3", -3, -3.0f, false},  {"x7", 0, 0.0f, false},
+      {"", 0, 0.0f, false},          {"   ", 0, 0.0f, false},    {"NA", 0, 0.0f, false},
+      {"1e", 1, 0.0f, false},        {"1.5e+", 1, 0.0f, false},  {"1.5e2x", 1, 150.0f, false},
+      {"2.5.3", 2, 2.5f, false},     {"\"4\"", 0, 0.0f, false},  {"3000000000x", INT_MAX, 3e9f, false},
+      {"2147483647", INT_MAX, 2147483647.0f, false},             {"-2147483648", INT_MIN, -2147483648.0f, false},
+      // Numbers that are no int: the column turns float.
+      {"2.5", 0, 2.5f, true},        {"-0.0448", 0, -0.0448f, true},  {"9.48897e-05", 0, 9.48897e-05f, true},
+      {"1e-04", 0, 1e-04f, true},    {".5", 0, 0.5f, true},           {"5.", 0, 5.0f, true},
+      {"3000000000", 0, 3e9f, true}, {"99999999999", 0, 1e11f, true}, {"-99999999999", 0, -1e11f, true},
+      {"1e39", 0, FLT_MAX, true},    {"-1e39", 0, -FLT_MAX, true},    {"1e-50", 0, 0.0f, true},
+      {"1e-40", 0, 1e-40f, true},    {"0x10", 0, 0.0f, true},         {"inf", 0, 0.0f, true},
+      {"nan", 0, 0.0f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.field + "'");
-    const DataSet set = parse(std::string("i\tf\n") + c.field + "\t" + c.field + "\n5\t5.5\n");
-    ASSERT_EQ(set.columnTypes(), "%d%f");
-    EXPECT_EQ(set.getValue<int>("i", 0), c.asInt);
+    const DataSet set = parse(std::string("i\tf\tw\n") + c.field + "\t" + c.field + "\t1\n0\t5.5\t2\n");
+    // The float column reads alike either way; the whole column beside stays int.
+    ASSERT_EQ(set.columnTypes(), c.floatColumn ? "%f%f%d" : "%d%f%d");
     EXPECT_EQ(set.getValue<float>("f", 0), c.asFloat);
+    EXPECT_EQ(cells<int>(set, "w"), (std::vector<int>{1, 2}));
+    if (c.floatColumn) {
+      EXPECT_EQ(cells<float>(set, "i"), (std::vector<float>{c.asFloat, 0.0f}));
+    } else {
+      EXPECT_EQ(cells<int>(set, "i"), (std::vector<int>{c.asInt, 0}));
+    }
   }
+  // Once a float column, every earlier cell is read by the float rules,
+  // whichever row turned it.
+  const DataSet mixed = parse("v\n7x\nNA\n4\n2.5\n0\n");
+  ASSERT_EQ(mixed.columnTypes(), "%f");
+  EXPECT_EQ(cells<float>(mixed, "v"), (std::vector<float>{7.0f, 0.0f, 4.0f, 2.5f, 0.0f}));
+  // Whole numbers only, as in a colour table, stay an int column.
+  const DataSet colours = parse("Red\tGreen\tBlue\n0\t128\t255\n-1\t2147483647\t+3\n");
+  EXPECT_EQ(colours.columnTypes(), "%d%d%d");
+  EXPECT_EQ(cells<int>(colours, "Green"), (std::vector<int>{128, INT_MAX}));
   // A string column keeps earlier fields as text, one pair of quotes removed.
   const DataSet strings = parse("s\n\"1.5\"\nx\n");
   EXPECT_EQ(cells<std::string>(strings, "s"), (Names{"1.5", "x"}));
+}
+
+// A last line with one field more than the header, the extra not empty:
+// the first field of every line is a row label (R's write.table writes them
+// and leaves that field unnamed). A trailing separator is no label.
+TEST(DataSetText, RowLabels) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"quoted labels", "\"h\"\t\"c\"\n\"1\"\t0.5\t1.5\n\"2\"\t-0.25\t0\n"},
+      {"number labels", "h\tc\n1\t0.5\t1.5\n2\t-0.25\t0\n"},
+      {"text labels", "h\tc\nfirst\t0.5\t1.5\nsecond\t-0.25\t0\n"},
+      {"no labels", "h\tc\n0.5\t1.5\n-0.25\t0\n"},
+      {"trailing separators", "h\tc\t\n0.5\t1.5\t\n-0.25\t0\t\n"},
+      {"trailing separators, header without", "h\tc\n0.5\t1.5\t\n-0.25\t0\t\n"},
+      {"an empty last field", "h\tc\n0.5\t1.5\t\t\n-0.25\t0\t\t\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataSet set = parse(c.text);
+    EXPECT_EQ(set.variableNames(), (Names{"h", "c"}));
+    EXPECT_EQ(set.columnTypes(), "%f%f");
+    EXPECT_EQ(cells<float>(set, "h"), (std::vector<float>{0.5f, -0.25f}));
+    EXPECT_EQ(cells<float>(set, "c"), (std::vector<float>{1.5f, 0.0f}));
+  }
+  // Labels above a last line without one are no labels: the fields keep
+  // their places.
+  const DataSet unlabelled = parse("h\tc\n1\t0.5\t1.5\n-0.25\t7\n");
+  EXPECT_EQ(unlabelled.columnTypes(), "%f%f");
+  EXPECT_EQ(cells<float>(unlabelled, "h"), (std::vector<float>{1.0f, -0.25f}));
+  EXPECT_EQ(cells<float>(unlabelled, "c"), (std::vector<float>{0.5f, 7.0f}));
+}
+
+// What the writer writes, whole-number and float columns alike, reads back
+// with the same types and cells.
+TEST(DataSetText, WrittenTablesReadBackUnchanged) {
+  DataSet set;
+  const Names names = {"a", "b", "c"};
+  const int counts[] = {-4, 0, 2000000000};
+  const float masses[] = {0.25f, 1e-7f, 3.0f}, zeros[] = {0.5f, -1.5f, 0.0f};
+  for (int r = 0; r < 3; ++r) {
+    set.setValue<std::string>("name", r, names[r]);
+    set.setValue<int>("count", r, counts[r]);
+    set.setValue<float>("mass", r, masses[r]);
+    set.setValue<float>("zero", r, zeros[r]);
+  }
+  const DataSet back = parse(written(set));
+  EXPECT_EQ(back.columnTypes(), "%s%d%f%f");
+  EXPECT_EQ(cells<std::string>(back, "name"), (Names{"a", "b", "c"}));
+  EXPECT_EQ(cells<int>(back, "count"), (std::vector<int>{-4, 0, 2000000000}));
+  EXPECT_EQ(cells<float>(back, "mass"), (std::vector<float>{0.25f, 1e-7f, 3.0f}));
+  EXPECT_EQ(cells<float>(back, "zero"), (std::vector<float>{0.5f, -1.5f, 0.0f}));
 }
 
 TEST(DataSetText, LineStructure) {
@@ -178,7 +258,7 @@ TEST(DataSetText, LineStructure) {
       {"trailing blank lines", lf + "\n\n\r\n", 2, {"a", "b"}},
       {"only blank data lines", "a\tb\n\n\n", 0, {}},
       {"empty header over data", "\r\n1\tx\n2\ty\n", 0, {}},
-      {"extra fields ignored", "a\tb\n1\tx\t9\t9\n2\ty\tz\n", 2, {"a", "b"}},
+      {"extra fields ignored", "a\tb\n1\tx\t9\t9\n2\ty\tz\tz\n", 2, {"a", "b"}},
       {"quoted header names", "\"a\"\t\"b\"\n1\tx\n2\ty\n", 2, {"a", "b"}},
   };
   for (const auto& c : cases) {
@@ -333,7 +413,7 @@ TEST_F(DataSetFiles, SaveAndLoad) {
   const DataSet source = parse(workedExample);
   const std::string path = dir.expect("table.df");
   source.save(path, false);
-  EXPECT_EQ(TempDir::read(path), "label\tx\tweight\na\t1\t0.500000\nb\t2\t1.00000\nc\t3\t2.00000\n");
+  EXPECT_EQ(TempDir::read(path), "label\tx\tweight\na\t1.00000\t0.500000\nb\t2.50000\t1.00000\nc\t3.00000\t2.00000\n");
   DataSet loaded;
   loaded.load(path);
   expectWorkedExample(loaded);
@@ -433,7 +513,7 @@ TEST_F(DataSetFiles, ParameterFileWithCarriageReturns) {
   const DataSet set(path, '\t');
   EXPECT_EQ(set.variableNames(), (Names{"curvature", "label"}));
   // The application reads every parameter as float, int columns included.
-  EXPECT_EQ(cells<float>(set, "curvature"), (std::vector<float>{0.0f, -1.0f, 3.0f}));
+  EXPECT_EQ(cells<float>(set, "curvature"), (std::vector<float>{0.25f, -1.5f, 3.0f}));
   EXPECT_EQ(cells<float>(set, "label"), (std::vector<float>{1, 2, 3}));
 }
 
