@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -193,16 +194,28 @@ public:
   // Only for to > from; callers map the other values themselves.
   Rescale(T from, T to, unsigned char low, unsigned char high) : from(from), low(low), scale(0) {
     if (!(to > from)) return;
-    if constexpr (std::is_floating_point_v<T>)
-      scale = static_cast<T>(static_cast<int>(high) - static_cast<int>(low)) / (to - from);
-    else
+    if constexpr (std::is_floating_point_v<T>) {
+      const T levels = static_cast<T>(static_cast<int>(high) - static_cast<int>(low));
+      // A span beyond the type's range (-3e38 to 3e38 in float) would give
+      // every value grey low: values and bounds are then taken at half size.
+      // Otherwise the factor is 1, which changes no value: every other span
+      // maps as it always has.
+      if (std::isinf(to - from)) {
+        shrink = T(0.5);
+        this->from = from * shrink;
+        scale = levels / (to * shrink - from * shrink);
+      } else {
+        scale = levels / (to - from);
+      }
+    } else {
       scale = (static_cast<double>(high) - static_cast<double>(low)) /
               (static_cast<double>(to) - static_cast<double>(from));
+    }
   }
 
   std::uint8_t operator()(T v) const {
     if constexpr (std::is_floating_point_v<T>)
-      return offsetPixel(low, pixelInteger<T, true>((v - from) * scale));
+      return offsetPixel(low, pixelInteger<T, true>((v * shrink - from) * scale));
     else
       return offsetPixel(low, floatToInt((static_cast<double>(v) - static_cast<double>(from)) * scale));
   }
@@ -211,6 +224,7 @@ private:
   T from;
   unsigned char low;
   std::conditional_t<std::is_floating_point_v<T>, T, double> scale;
+  std::conditional_t<std::is_floating_point_v<T>, T, double> shrink = 1;
 };
 
 }  // namespace

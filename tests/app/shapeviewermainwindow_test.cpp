@@ -13,14 +13,25 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QUrl>
+#include <GL/gl.h>
+#include <tiffio.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "app/shapeviewerattributeseditor.h"
 #include "app/shapeviewerprogram.h"
 #include "images/image.h"
+#include "images/imagewriter.h"
+#include "images/tiffhandle.h"
+#include "images/voxelmatrix.h"
+#include "painters/voxelmatrixslicepaintergl.h"
 #include "shapes/quadmesh.h"
 #include "shapes/trimesh.h"
 #include "support/valueerror.h"
@@ -28,6 +39,7 @@
 #include "tests/app/apptesting.h"
 #include "viewer/krorenderingvideo.h"
 #include "viewer/landmarksdelegate.h"
+#include "viewer/qinputbox.h"
 #include "viewer/viewercanvasgl.h"
 #include "viewer/viewerposepanel.h"
 #include "viewer/viewerscalebarpanel.h"
@@ -280,6 +292,89 @@ TEST_F(WindowTest, VoxelMatricesAndImagesReportFailuresInThreeLines) {
             (QStringList{"Image files (*.tif *.tiff *.lsm *.img)", "All files (*)"}));
   EXPECT_EQ(lines(imageErrors.text()).size(), 3u);
   EXPECT_EQ(lines(imageErrors.text())[0], "Exception raised:");
+}
+
+namespace {
+
+// A stack of 16-bit grey pages, rows x columns samples each, written page by
+// page with the image writer; sample (i, j) of page p is value(i, j, p).
+void writeStack16(const std::string& path, int rows, int columns, int pages,
+                  const std::function<std::uint16_t(int, int, int)>& value) {
+  TiffHandle::writeFile(path, false, "writeStack16", [&](TIFF* tif) {
+    ImageWriter writer;
+    Image page(columns, rows, 16);
+    for (int p = 0; p < pages; ++p) {
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+          const std::uint16_t sample = value(i, j, p);
+          std::memcpy(page.getPixels()[i] + 2 * j, &sample, sizeof sample);
+        }
+      if (!writer.writeTIFF(page, tif) || !TIFFWriteDirectory(tif)) return false;
+    }
+    return true;
+  });
+}
+
+// The grey levels of a texture made from a rows x columns image; empty when
+// the texture has other sides (a scaled copy). The texture's context must be
+// current.
+std::vector<std::uint8_t> textureGreys(GLuint texture, int rows, int columns) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  if (width != columns || height != rows) return {};
+  std::vector<std::uint8_t> greys(std::size_t(rows) * columns);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, greys.data());
+  return greys;
+}
+
+}  // namespace
+
+// A stack of 12-bit samples (nearly all of them above 255) is shown as the
+// picture its values make: each slice the slice box reaches is the one
+// linear map of the volume's range, 0 to 4095, onto the grey levels, in the
+// image the slice painter holds and in its texture.
+TEST_F(WindowTest, WideVolumeSlicesAreTheLinearMapOfTheirValues) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  const std::string path = dir.path("wide.tif");
+  writeStack16(path, 8, 16, 4, [](int i, int j, int p) {
+    return static_cast<std::uint16_t>(i == 7 && j == 15 && p == 3 ? 4095 : (37 * (16 * i + j) + 611 * p) % 4096);
+  });
+  window->loadVoxelMatrix(path);
+  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+  const VoxelMatrixSlicePainterGL<float, float>& painter = *mediator().getSlicePainters()[0];
+  const VoxelMatrix<float>& volume = painter.getVoxelMatrix();
+  ASSERT_EQ(values(volume.range()), (std::vector<float>{0, 4095}));
+  QSpinBox& spin = *window->findChild<QInputBox*>()->findChild<QSpinBox*>();
+  ASSERT_EQ(spin.maximum(), volume.getSize3() - 1);
+  ASSERT_GE(spin.maximum(), 3);
+  for (int k : {2, 0, spin.maximum(), 1}) {
+    SCOPED_TRACE(k);
+    spin.setValue(k);  // as the user types it
+    ASSERT_EQ(painter.getCurrentSlice(), k);
+    const Image& image = painter.getImagePainter().getImage();
+    const int rows = volume.getSize1(), columns = volume.getSize2();
+    ASSERT_EQ(image.getHeight(), rows);
+    ASSERT_EQ(image.getWidth(), columns);
+    canvas.makeCurrent();
+    const std::vector<std::uint8_t> texture = textureGreys(painter.getImagePainter().getTexture(), rows, columns);
+    canvas.doneCurrent();
+    // Slices of sides 4, 8 or 16 need no scaled copy: the texture is the
+    // image itself.
+    ASSERT_EQ(texture.size(), std::size_t(rows) * columns);
+    int wrong = 0;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) {
+        const int shown = image.getPixels()[i][j];
+        if (std::abs(shown - volume(i, j, k) * 255.0 / 4095.0) > 1.0 || texture[std::size_t(i * columns + j)] != shown)
+          ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 namespace {

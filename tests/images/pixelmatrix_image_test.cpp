@@ -245,6 +245,13 @@ TEST(PixelMatrixToImage, Windowed) {
   EXPECT_EQ(bytes8(image), (std::vector<int>{0, 50}));
   row<int>({INT_MIN, 0, INT_MAX}).convertToImage(image, INT_MIN, INT_MAX, 0, 255);
   EXPECT_EQ(bytes8(image), (std::vector<int>{0, 127, 255}));
+  // Bounds whose span lies beyond the type's range still map linearly.
+  row<float>({-3e38f, -1.5e38f, 0, 3e38f}).convertToImage(image, -3e38f, 3e38f, 0, 255);
+  EXPECT_EQ(bytes8(image), (std::vector<int>{0, 63, 127, 255}));
+  row<float>({-3e38f, 0, 1.5e38f, 3e38f}).convertToImage(image, 0, 255);
+  EXPECT_EQ(bytes8(image), (std::vector<int>{0, 127, 191, 255}));
+  row<double>({-1.7e308, 0, 1.7e308}).convertToImage(image, -1.7e308, 1.7e308, 0, 255);
+  EXPECT_EQ(bytes8(image), (std::vector<int>{0, 127, 255}));
 }
 
 TEST(PixelMatrixToImage, SaveAsImage) {

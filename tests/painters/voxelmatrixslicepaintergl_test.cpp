@@ -3,7 +3,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "support/sizeerror.h"
@@ -102,7 +108,7 @@ TEST_F(VoxelMatrixSlicePainterGLTest, OriginShiftsSlicesAndBox) {
                          "The two vectors have different sizes");
 }
 
-TEST_F(VoxelMatrixSlicePainterGLTest, SliceImageHoldsTheLowBytesOfThePlane) {
+TEST_F(VoxelMatrixSlicePainterGLTest, SliceImageHasThePlaneSizesAndCalibration) {
   const VoxelMatrix<float> m = volume();
   VoxelMatrixSlicePainterGL<float, float> painter;
   painter.setVoxelMatrix(m);
@@ -111,13 +117,117 @@ TEST_F(VoxelMatrixSlicePainterGLTest, SliceImageHoldsTheLowBytesOfThePlane) {
   ASSERT_EQ(image.getWidth(), 20);
   ASSERT_EQ(image.getHeight(), 10);
   ASSERT_EQ(image.getDepth(), 8);
-  for (int i = 0; i < 10; ++i)
-    for (int j = 0; j < 20; ++j) EXPECT_EQ(image.getPixels()[i][j], (i + j + 400) % 256);
+  // The fixture's values pass 255: its largest, 428, is white, not 428
+  // modulo 256.
+  EXPECT_EQ(image.getPixels()[9][19], 255);
   // The slice's pixel calibration: width from the columns, height from the
   // rows.
   const PixelCalibration& p = painter.getImagePainter().getPixelCalibration();
   EXPECT_EQ(p.getPixelWidth(), 2.0f);
   EXPECT_EQ(p.getPixelHeight(), 1.0f);
+}
+
+// The grey level voxel value v must show as when its volume's finite values
+// run from lower to upper: NaN and -inf black, +inf white, and a volume of
+// one value black.
+double expectedGrey(float v, double lower, double upper) {
+  if (std::isnan(v) || v <= lower) return 0;
+  if (v >= upper) return 255;
+  return (v - lower) / (upper - lower) * 255.0;
+}
+
+// Volumes of 8 x 16 x 4 voxels (sides that need no scaled texture, so the
+// texture holds the image as it is); each case says what its finite values
+// span. Slices are shown out of order and each is compared with the one
+// mapping of its whole volume, so a mapping taken per slice, or one that lets
+// a lost voxel into the range, shows.
+TEST_F(VoxelMatrixSlicePainterGLTest, SlicesAreTheVolumesLinearMapUnlessItHoldsBytes) {
+  constexpr int rows = 8, columns = 16, slices = 4;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Voxels (1, 2, 1), (2, 3, 2) and (3, 4, 3) become NaN, +inf and -inf.
+  const auto lost = [=](float v, int i, int j, int k) {
+    if (i == 1 && j == 2 && k == 1) return nan;
+    if (i == 2 && j == 3 && k == 2) return inf;
+    if (i == 3 && j == 4 && k == 3) return -inf;
+    return v;
+  };
+  // Slice k starts at 1000 k; the last voxel is 4095.
+  const auto wide = [](int i, int j, int k) {
+    return i == rows - 1 && j == columns - 1 && k == slices - 1 ? 4095.0f
+                                                                 : static_cast<float>(1000 * k + 8 * (16 * i + j));
+  };
+  const auto bytes = [](int i, int j, int k) { return static_cast<float>((16 * i + j + 37 * k) % 256); };
+  struct Case {
+    const char* name;
+    std::function<float(int, int, int)> value;
+    // Shown by the low-byte conversion, bit for bit.
+    bool byteSized;
+    double lower, upper;
+  };
+  const Case cases[] = {
+      {"12-bit values", wide, false, 0, 4095},
+      {"bytes", bytes, true, 0, 255},
+      {"bytes and lost voxels", [&](int i, int j, int k) { return lost(bytes(i, j, k), i, j, k); }, true, 0, 255},
+      {"bytes in halves", [](int i, int j, int k) { return 0.5f * static_cast<float>(16 * i + j + 37 * k); }, false,
+       0, 0.5 * (16 * 7 + 15 + 37 * 3)},
+      {"negative values", [](int i, int j, int k) { return static_cast<float>(-1000 + 10 * (16 * i + j) + 300 * k); },
+       false, -1000, 1170},
+      {"fractions of 1",
+       [](int i, int j, int k) {
+         return static_cast<float>(16 * i + j) / 127.0f * static_cast<float>(k + 1) / 4.0f;
+       },
+       false, 0, 1},
+      {"lost voxels", [&](int i, int j, int k) { return lost(wide(i, j, k), i, j, k); }, false, 0, 4095},
+      {"one value", [](int, int, int) { return 1000.0f; }, false, 1000, 1000},
+      {"a span beyond float's range",
+       [](int i, int j, int k) { return static_cast<float>((16 * i + j + 37 * k) / 238.0 * 6e38 - 3e38); }, false,
+       -3e38, 3e38},
+  };
+  PixelCalibration calibration;
+  calibration.setPixelWidth(2.0f);
+  calibration.setPixelHeight(3.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoxelMatrix<float> m(rows, columns, slices);
+    for (int k = 0; k < slices; ++k) {
+      m[k].setPixelCalibration(calibration);
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) m(i, j, k) = c.value(i, j, k);
+    }
+    VoxelMatrixSlicePainterGL<float, float> painter;
+    painter.setVoxelMatrix(m);
+    for (int k : {2, 0, 3, 1}) {
+      SCOPED_TRACE(k);
+      painter.setCurrentSlice(k);
+      const Image& image = painter.getImagePainter().getImage();
+      ASSERT_EQ(image.getWidth(), columns);
+      ASSERT_EQ(image.getHeight(), rows);
+      ASSERT_EQ(image.getDepth(), 8);
+      EXPECT_TRUE(image.getHeader().getPixelCalibration() == calibration);
+      if (c.byteSized) {
+        Image lowBytes;
+        m[k].convertToImage(lowBytes, 8);
+        EXPECT_TRUE(std::equal(image.getData(), image.getData() + rows * columns, lowBytes.getData()));
+        EXPECT_TRUE(image.getHeader() == lowBytes.getHeader());
+      }
+      int wrong = 0;
+      std::string first;
+      const std::vector<std::uint8_t> texture = gltesting::textureImage(painter.getImagePainter().getTexture());
+      ASSERT_EQ(texture.size(), std::size_t(rows * columns * 4));
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+          const int shown = image.getPixels()[i][j];
+          const double expected = expectedGrey(m(i, j, k), c.lower, c.upper);
+          if (std::abs(shown - expected) > 1.0 || texture[std::size_t(columns * i + j) * 4] != shown) {
+            if (wrong++ == 0)
+              first = "(" + std::to_string(i) + ", " + std::to_string(j) + ") holds " + std::to_string(m(i, j, k)) +
+                      ", shows " + std::to_string(shown) + ", expected " + std::to_string(expected);
+          }
+        }
+      EXPECT_EQ(wrong, 0) << "first: " << first;
+    }
+  }
 }
 
 TEST_F(VoxelMatrixSlicePainterGLTest, TextureChangesOnlyWithTheSlice) {
