@@ -493,37 +493,42 @@ const char* skipSpace(const char* p, const char* end) {
   return p;
 }
 
-// Decimal digits from p, the value clamped to the int range; beyond tells
-// whether it had to be.
-int clampedDigits(const char*& p, const char* end, bool negative, bool& beyond) {
+// Decimal digits from p, the value clamped to the int range.
+int clampedDigits(const char*& p, const char* end, bool negative) {
   const long long limit = negative ? 2147483648LL : 2147483647LL;
   long long value = 0;
   while (p < end && isDigit(*p)) {
-    if (value <= limit) value = std::min(limit + 1, value * 10 + (*p - '0'));
+    if (value < limit) value = std::min(limit, value * 10 + (*p - '0'));
     ++p;
   }
-  beyond = value > limit;
-  if (beyond) value = limit;
   return static_cast<int>(negative ? -value : value);
 }
 
 // The int a field begins with: white space, a sign, digits; 0 without digits.
-// Sets whole when nothing follows the digits, and fits when they lie in the
-// int range.
-int leadingInt(const char* p, const char* end, bool& whole, bool& fits) {
+// Sets whole when nothing follows the digits.
+int leadingInt(const char* p, const char* end, bool& whole) {
   p = skipSpace(p, end);
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  fits = true;
   if (p == end || !isDigit(*p)) {
     whole = false;
     return 0;
   }
-  bool beyond = false;
-  const int value = clampedDigits(p, end, negative, beyond);
+  const int value = clampedDigits(p, end, negative);
   whole = p == end;
-  fits = !beyond;
   return value;
+}
+
+// Whether the digits of a field that leadingInt read as an int limit lie
+// beyond the int range: only such fields are looked at again.
+bool beyondInt(const char* p, const char* end) {
+  p = skipSpace(p, end);
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  while (p < end && *p == '0') ++p;
+  const std::string_view digits(p, static_cast<std::size_t>(end - p));
+  const std::string_view limit = negative ? "2147483648" : "2147483647";
+  return digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
 }
 
 // The longest run from p that can form a decimal number: a sign, digits with
@@ -605,7 +610,8 @@ float decimalValue(const char* p, const char* end) {
 }
 
 // The float a field of an earlier row begins with; 0 when no complete number.
-float leadingFloat(const char* p, const char* end) {
+// Kept inline in the reader's loop, where most cells go through it.
+[[gnu::always_inline]] inline float leadingFloat(const char* p, const char* end) {
   p = skipSpace(p, end);
   // Most fields are one plain number: convert it at once.
   const char* q = p;
@@ -754,7 +760,9 @@ std::size_t countLineFeeds(const char* p, const char* end) {
     std::memcpy(&word, p, 8);
     const std::uint64_t x = word ^ feeds;
     const std::uint64_t zero = ~(((x & low) + low) | x | low);
-    count += static_cast<std::size_t>(__builtin_popcountll(zero));
+    // zero holds 0x80 in each such byte: add the bytes' top bits with one
+    // multiplication (a popcount is a library call on the baseline target).
+    count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
   }
   for (; p < end; ++p) count += *p == '\n';
   return count;
@@ -776,8 +784,8 @@ bool DataSet::isType(const std::string& text, T& value) {
       value = 0;
       return true;
     }
-    bool whole = false, fits = true;
-    value = leadingInt(begin, end, whole, fits);
+    bool whole = false;
+    value = leadingInt(begin, end, whole);
     return whole;
   } else {
     return wholeFloat(begin, end, value);
@@ -922,10 +930,11 @@ static void parseTable(std::string_view text, char separator, std::vector<std::s
       const char* e = b + f.size();
       switch (kinds[i]) {
         case Kind::Int: {
-          bool whole = false, fits = true;
-          static_cast<int*>(storage[i])[row] = leadingInt(b, e, whole, fits);
+          bool whole = false;
+          const int value = leadingInt(b, e, whole);
+          static_cast<int*>(storage[i])[row] = value;
           if (whole) {
-            if (!fits) turnsFloat[i] = 1;
+            if ((value == INT_MAX || value == INT_MIN) && beyondInt(b, e)) turnsFloat[i] = 1;
           } else if (!turnsFloat[i]) {
             float ignored = 0;
             turnsFloat[i] = wholeFloat(b, e, ignored);
