@@ -1,16 +1,15 @@
 // The slice painter in an offscreen GL context, on a 512 x 512 x 64 float
 // volume of bytes (whole numbers 0..255) and on one of 12-bit values:
 // changing slice (conversion and texture upload of one 512 x 512 plane),
-// and attaching the volume (the one pass that takes its grey map, then
-// slice 0). As references: the two conversions of one plane alone (low
-// bytes, which byte volumes keep, and the window map that wider ones take),
-// and for the pass the volume's own range over the same voxels. Targets: a
+// and attaching the volume (the passes that take its grey map, then slice
+// 0). As references: the two conversions of one plane alone (low bytes,
+// which byte volumes keep, and the window map that wider ones take), and
+// for the passes the volume's own range over the same voxels. Targets: a
 // slice change of the 12-bit volume within 1.5 times that of the byte volume
 // (only the conversion differs; neither touches more than its plane);
-// attaching, with the machine's threads, within the reference range plus one
-// slice change. On one thread (OMP_NUM_THREADS=1) the pass costs about three
-// times the reference range: it also tests each value for finiteness and a
-// fraction.
+// attaching a 12-bit volume within twice the reference range (one pass
+// over the voxels), a byte volume within three times (a second pass tests
+// for fractions).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

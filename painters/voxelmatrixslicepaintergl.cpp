@@ -18,45 +18,78 @@ struct GreyRange {
   V highest = V(0);
 };
 
-template <typename V>
-GreyRange<V> greyRange(const VoxelMatrix<V>& matrix) {
-  const int slices = matrix.getSize3();
-  const int rows = matrix.getSize1();
-  const int columns = matrix.getSize2();
-  // Start from the other end of the type's range, so that the first finite
-  // value replaces both bounds; a volume without one keeps them crossed.
-  V lowest = std::numeric_limits<V>::max();
-  V highest = std::numeric_limits<V>::lowest();
-  bool whole = true;
-  // min, max and "and" give the same result in any order: the parallel
-  // pass is exact, whatever the thread count. Small volumes stay on the
-  // calling thread, where starting a team would cost more than the pass.
-  const std::int64_t voxels = std::int64_t(slices) * rows * columns;
-#pragma omp parallel for schedule(static) reduction(min : lowest) reduction(max : highest) reduction(&& : whole) \
-    if (voxels >= (std::int64_t(1) << 20))
+// Volumes from 2^20 voxels on are split over the threads; below, starting
+// a team would cost more than the pass.
+constexpr std::int64_t parallelVoxels = std::int64_t(1) << 20;
+
+// The bounds of the values of a volume that pass keep. min and max give the
+// same result in any order, so the parallel pass is exact, whatever the
+// thread count.
+template <typename V, typename Keep>
+void bounds(const VoxelMatrix<V>& matrix, Keep keep, V& lowest, V& highest) {
+  const int slices = matrix.getSize3(), rows = matrix.getSize1(), columns = matrix.getSize2();
+  V low = lowest, high = highest;
+#pragma omp parallel for schedule(static) reduction(min : low) reduction(max : high) \
+    if (std::int64_t(slices) * rows * columns >= parallelVoxels)
   for (int k = 0; k < slices; ++k) {
     const PixelMatrix<V>& plane = matrix[k];
     for (int i = 0; i < rows; ++i) {
       const V* row = plane[i].data();
       for (int j = 0; j < columns; ++j) {
         const V v = row[j];
-        if (v >= V(0) && v <= V(255)) {
-          // Tested only within 0..255, where the cast to int is defined
-          // and can drop nothing but a fraction.
-          whole = whole && static_cast<V>(static_cast<int>(v)) == v;
-        } else if (!std::isfinite(v)) {
-          continue;
-        }
-        lowest = v < lowest ? v : lowest;
-        highest = v > highest ? v : highest;
+        if (!keep(v)) continue;
+        if (v < low) low = v;
+        if (v > high) high = v;
       }
     }
   }
+  lowest = low;
+  highest = high;
+}
+
+template <typename V>
+GreyRange<V> greyRange(const VoxelMatrix<V>& matrix) {
+  // NaN fails every comparison, so a plain pass leaves it out; infinities
+  // are rare, and only when one reached a bound is a second pass made that
+  // leaves them out too.
+  const V inf = std::numeric_limits<V>::infinity();
+  V lowest = inf, highest = -inf;
+  bounds(matrix, [](V) { return true; }, lowest, highest);
+  if (std::isinf(lowest) || std::isinf(highest)) {
+    lowest = inf;
+    highest = -inf;
+    bounds(matrix, [](V v) { return std::isfinite(v); }, lowest, highest);
+  }
   GreyRange<V> range;
   if (!(lowest <= highest)) return range;  // no finite value
-  range.byteSized = whole && lowest >= V(0) && highest <= V(255);
   range.lowest = lowest;
   range.highest = highest;
+  range.byteSized = lowest >= V(0) && highest <= V(255);
+  if (!range.byteSized) return range;
+  // Every finite value lies in 0..255 now. Adding and taking away 2^(p-1),
+  // p the mantissa's digits, rounds such a value to a whole number, and
+  // leaves infinities as they are; NaN fails both comparisons. Slices after
+  // the first fraction found are skipped.
+  const V round = std::ldexp(V(1), std::numeric_limits<V>::digits - 1);
+  const int slices = matrix.getSize3(), rows = matrix.getSize1(), columns = matrix.getSize2();
+  bool whole = true;
+#pragma omp parallel for schedule(static) reduction(&& : whole) \
+    if (std::int64_t(slices) * rows * columns >= parallelVoxels)
+  for (int k = 0; k < slices; ++k) {
+    if (!whole) continue;
+    const PixelMatrix<V>& plane = matrix[k];
+    for (int i = 0; i < rows && whole; ++i) {
+      const V* row = plane[i].data();
+      bool fraction = false;
+      for (int j = 0; j < columns; ++j) {
+        const V v = row[j];
+        const V r = (v + round) - round;
+        fraction = fraction | (r < v) | (r > v);
+      }
+      whole = !fraction;
+    }
+  }
+  range.byteSized = whole;
   return range;
 }
 
