@@ -213,6 +213,14 @@ public:
     }
   }
 
+  // For a value strictly between the two bounds of a floating map: the
+  // product lies between 0 and about high - low, so a plain truncation is
+  // defined and equals the saturating one, without its library call.
+  std::uint8_t inside(T v) const {
+    static_assert(std::is_floating_point_v<T>, "for floating maps");
+    return offsetPixel(low, static_cast<int>((v * shrink - from) * scale));
+  }
+
   std::uint8_t operator()(T v) const {
     if constexpr (std::is_floating_point_v<T>)
       return offsetPixel(low, pixelInteger<T, true>((v * shrink - from) * scale));
@@ -366,7 +374,7 @@ void PixelMatrix<T>::convertToImage(Image& image, T lower, T upper, unsigned cha
       else if (v >= upper)
         bytes[j] = high;
       else if constexpr (std::is_floating_point_v<T>)
-        bytes[j] = v == v ? map(v) : low;
+        bytes[j] = v == v ? map.inside(v) : low;
       else
         bytes[j] = map(v);
     }
