@@ -37,6 +37,7 @@
 #include "support/valueerror.h"
 #include "support/raise.h"
 #include "tests/app/apptesting.h"
+#include "tests/gltexture.h"
 #include "viewer/krorenderingvideo.h"
 #include "viewer/landmarksdelegate.h"
 #include "viewer/qinputbox.h"
@@ -315,21 +316,6 @@ void writeStack16(const std::string& path, int rows, int columns, int pages,
   });
 }
 
-// The grey levels of a texture made from a rows x columns image; empty when
-// the texture has other sides (a scaled copy). The texture's context must be
-// current.
-std::vector<std::uint8_t> textureGreys(GLuint texture, int rows, int columns) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  GLint width = 0, height = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-  if (width != columns || height != rows) return {};
-  std::vector<std::uint8_t> greys(std::size_t(rows) * columns);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, greys.data());
-  return greys;
-}
-
 }  // namespace
 
 // A stack of 12-bit samples (nearly all of them above 255) is shown as the
@@ -361,16 +347,16 @@ TEST_F(WindowTest, WideVolumeSlicesAreTheLinearMapOfTheirValues) {
     ASSERT_EQ(image.getHeight(), rows);
     ASSERT_EQ(image.getWidth(), columns);
     canvas.makeCurrent();
-    const std::vector<std::uint8_t> texture = textureGreys(painter.getImagePainter().getTexture(), rows, columns);
+    const std::vector<std::uint8_t> texture = gltesting::textureImage(painter.getImagePainter().getTexture());
     canvas.doneCurrent();
     // Slices of sides 4, 8 or 16 need no scaled copy: the texture is the
-    // image itself.
-    ASSERT_EQ(texture.size(), std::size_t(rows) * columns);
+    // image itself, its grey in each pixel's red.
+    ASSERT_EQ(texture.size(), std::size_t(rows) * columns * 4);
     int wrong = 0;
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
         const int shown = image.getPixels()[i][j];
-        if (std::abs(shown - volume(i, j, k) * 255.0 / 4095.0) > 1.0 || texture[std::size_t(i * columns + j)] != shown)
+        if (std::abs(shown - volume(i, j, k) * 255.0 / 4095.0) > 1.0 || texture[std::size_t(i * columns + j) * 4] != shown)
           ++wrong;
       }
     EXPECT_EQ(wrong, 0);
