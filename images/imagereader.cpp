@@ -109,6 +109,12 @@ void checkPixelsFitFile(TIFF* tif, const char* where) {
     raiseTiff(tif, where, "TIFF pixel data cannot fit in the file");
 }
 
+// An image's pixels are unsigned: signed samples would show other values.
+void refuseSignedSamples(TIFF* tif, const char* where) {
+  if (ImageReader::pageLayout(tif).sampleFormat == SAMPLEFORMAT_INT)
+    raiseTiff(tif, where, "Cannot read TIFF with signed samples");
+}
+
 // Every field, those that copying and swapping skip included.
 void assignAll(ImageHeader& target, const ImageHeader& source) {
   target = source;
@@ -190,6 +196,7 @@ void ImageReader::read(Image& image, const std::string& path) {
     } else if (header.getImageFormat() == FormatTiff) {
       TiffHandle tif(path);
       if (!tif) raiseFile<FileReadError>(kReadWhere, "Cannot open file for reading", path);
+      refuseSignedSamples(tif.get(), kReadWhere);
       readTiffPixels(result, tif.get());
     }
     image.swap(result);
@@ -211,6 +218,11 @@ void ImageReader::readTiffHeader(ImageHeader& header, TIFF* tif) {
     raiseTiff(tif, kTiffHeaderWhere, withNumber("Cannot read TIFF with %lld bits per sample", bits));
   if (samples != 1 && samples != 3 && samples != 4)
     raiseTiff(tif, kTiffHeaderWhere, withNumber("Cannot read TIFF with %lld samples per pixel", samples));
+  std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+  // Half floats would read as unrelated integers.
+  if (sampleFormat == SAMPLEFORMAT_IEEEFP && bits == 16)
+    raiseTiff(tif, kTiffHeaderWhere, withNumber("Cannot read TIFF with sample format %lld", sampleFormat));
   if (!hasWidth || !hasHeight) raiseTiff(tif, kTiffHeaderWhere, "Missing TIFF image size");
   const int depth = bits * samples;
   checkRasterSize(tif, kTiffHeaderWhere, width, height, depth);
@@ -339,10 +351,30 @@ unsigned int ImageReader::readTiffNumPlanes(TIFF* tif) {
   const tdir_t linked = TIFFNumberOfDirectories(tif);
   const tdir_t current = TIFFCurrentDirectory(tif);
   unsigned int count = linked;
-  if (linked < std::numeric_limits<tdir_t>::max() && count < UINT_MAX && TIFFSetDirectory(tif, linked)) ++count;
+  // The chain ends cleanly where a directory links to none. The last
+  // linked directory is visited first, so that the step past it is short. One
+  // that libtiff counted but cannot open is left to the pixel readers, which
+  // name it: the pages before it still read.
+  bool checked = false;
+  bool linksOn = true;
+  if (linked > 0 && TIFFSetDirectory(tif, linked - 1)) {
+    checked = true;
+    linksOn = TIFFLastDirectory(tif) == 0;
+  }
+  bool whole = !checked || !linksOn;
+  if (linksOn && linked < std::numeric_limits<tdir_t>::max() && count < UINT_MAX && TIFFSetDirectory(tif, linked)) {
+    ++count;
+    // A missing link reads as none; a link that could be read was counted.
+    whole = whole || TIFFLastDirectory(tif) != 0;
+  }
   const bool back = TIFFSetDirectory(tif, current) != 0;
   // The failed step past the last directory says nothing about the file.
-  TiffHandle::takeMessage(tif);
+  const std::string message = TiffHandle::takeMessage(tif);
+  if (!whole) {
+    std::string what = "TIFF directory chain is cut short";
+    if (!message.empty()) what += ": " + message;
+    raiseFile<FileFormatError>(kTiffHeaderWhere, what, TIFFFileName(tif));
+  }
   if (!back) raiseTiff(tif, kTiffHeaderWhere, "Cannot read TIFF directory");
   return count;
 }
@@ -493,6 +525,7 @@ ImageReader::PageLayout ImageReader::pageLayout(TIFF* tif) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &layout.bitsPerSample);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &layout.sampleFormat);
   return layout;
 }
 
@@ -608,6 +641,7 @@ void ImageReader::readStackPlane(Image& image, const ImageSource& source, const 
   TiffHandle tif(path);
   requireOpen(tif, where, path);
   const PageLayout first = pageLayout(tif.get());
+  if (!lsm) refuseSignedSamples(tif.get(), where);
   const int directory = lsm ? lsmPlaneDirectory(tif.get(), plane) : plane;
   // The file changed since its header was read.
   if (directory < 0) raise<SizeError>(where, "Plane index out of range");

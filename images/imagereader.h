@@ -33,7 +33,9 @@ public:
   // Recognises the file and fills header (every field) on success.
   void read(ImageHeader& header, const std::string& path);
   // Header and pixels of IMG and TIFF files; for LSM files a zero raster.
-  // Errors carry the call "void ImageReader::read(...)".
+  // Errors carry the call "void ImageReader::read(...)". An image's 8- and
+  // 16-bit pixels are unsigned, so a TIFF of signed samples is refused here
+  // and by the stack-plane sources; only voxel matrices read it.
   void read(Image& image, const std::string& path);
 
   // The header of the current directory of an open TIFF file.
@@ -51,6 +53,9 @@ public:
   bool readImgPixels(Image& image, const std::string& path);
   // The directories that can be read, the last one counted also when the
   // file ends before its link to a next one. The current directory stays.
+  // A chain that cannot be followed to its end (a link beyond the file, to a
+  // directory cut off or back into the chain) is a FileFormatError: the file
+  // was cut short, and its missing pages must not go unnoticed.
   unsigned int readTiffNumPlanes(TIFF* tif);
 
   // The length of the open file, and the fewest of its bytes that the
@@ -93,9 +98,11 @@ public:
     std::uint16_t bitsPerSample = 0;
     std::uint16_t samplesPerPixel = 0;
     std::uint16_t planarConfig = 0;
+    // SAMPLEFORMAT_UINT for files without the tag.
+    std::uint16_t sampleFormat = 0;
     bool operator==(const PageLayout& o) const {
       return width == o.width && height == o.height && bitsPerSample == o.bitsPerSample &&
-             samplesPerPixel == o.samplesPerPixel && planarConfig == o.planarConfig;
+             samplesPerPixel == o.samplesPerPixel && planarConfig == o.planarConfig && sampleFormat == o.sampleFormat;
     }
   };
   // The layout of the current directory.

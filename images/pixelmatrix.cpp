@@ -151,6 +151,14 @@ inline T fromSample(Sample s) {
   return static_cast<T>(s);
 }
 
+// The value of a two's-complement sample of the given width, without relying
+// on how narrowing to a signed type wraps.
+template <int bits>
+inline int signedSample(unsigned int raw) {
+  const unsigned int sign = 1u << (bits - 1);
+  return static_cast<int>(raw & (sign - 1)) - static_cast<int>(raw & sign);
+}
+
 // The integer an element becomes before its low bits are taken: floating
 // values through the one float-to-int conversion; long double at 8 bits
 // saturates at 16 bits.
@@ -244,6 +252,16 @@ PixelMatrix<T>::PixelMatrix(const Image& image) : Matrix<T>(), pixelCalibration(
 
 template <typename T>
 void PixelMatrix<T>::convertFromImage(const Image& image) {
+  convertSamples(image, false);
+}
+
+template <typename T>
+void PixelMatrix<T>::convertFromSignedImage(const Image& image) {
+  convertSamples(image, true);
+}
+
+template <typename T>
+void PixelMatrix<T>::convertSamples(const Image& image, bool signedSamples) {
   const int height = image.getHeight();
   const int width = image.getWidth();
   this->setSize(height, width, false);
@@ -253,12 +271,18 @@ void PixelMatrix<T>::convertFromImage(const Image& image) {
     T* row = this->rows[i].data();
     const unsigned char* bytes = data + i * line;
     if (image.getDepth() == 8) {
-      for (int j = 0; j < width; ++j) row[j] = fromSample<T>(bytes[j]);
+      if (signedSamples)
+        for (int j = 0; j < width; ++j) row[j] = fromSample<T>(signedSample<8>(bytes[j]));
+      else
+        for (int j = 0; j < width; ++j) row[j] = fromSample<T>(bytes[j]);
     } else if (image.getDepth() == 16) {
       for (int j = 0; j < width; ++j) {
         std::uint16_t sample;
         std::memcpy(&sample, bytes + 2 * j, sizeof sample);
-        row[j] = fromSample<T>(sample);
+        if (signedSamples)
+          row[j] = fromSample<T>(signedSample<16>(sample));
+        else
+          row[j] = fromSample<T>(sample);
       }
     } else {
       // 24- and 32-bit pixels have no single value: zeros, never leftovers.

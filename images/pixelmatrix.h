@@ -33,6 +33,10 @@ public:
   // images give zeros. The image's calibration comes along.
   explicit PixelMatrix(const Image& image);
   void convertFromImage(const Image& image);
+  // As convertFromImage, with 8- and 16-bit samples taken as two's-complement
+  // signed integers (-128..127, -32768..32767), as a TIFF page of signed
+  // samples stores them in the image's unsigned pixels.
+  void convertFromSignedImage(const Image& image);
   // One channel: the palette's bytes for an indexed image (calibration not
   // copied; ChannelExtra and indices beyond the palette give 0), the channel's
   // bytes of a 24- or 32-bit image; any other image as the form above.
@@ -80,6 +84,8 @@ public:
   void fillBorder(int width, T value);
 
 private:
+  void convertSamples(const Image& image, bool signedSamples);
+
   PixelCalibration pixelCalibration;
 };
 

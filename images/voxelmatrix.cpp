@@ -816,13 +816,19 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& path) {
   calibration.setVoxelSize(size);
   loaded.voxelCalibration = calibration;
 
+  // Every page shares the first page's sample format (readStackPage checks
+  // it); signed samples sit in the image's unsigned pixels as they are stored.
+  const bool signedSamples = first.sampleFormat == SAMPLEFORMAT_INT;
   ImageReader reader;
   Image image;
   for (int p = 0; p < pages; ++p) {
     if (p > 0 && !TIFFReadDirectory(tif.get())) refuse("Cannot read TIFF directory");
     image.init(cols, rows, depth);
     reader.readStackPage(image, tif.get(), first, where);
-    loaded.slices[static_cast<std::size_t>(p)].convertFromImage(image);
+    if (signedSamples)
+      loaded.slices[static_cast<std::size_t>(p)].convertFromSignedImage(image);
+    else
+      loaded.slices[static_cast<std::size_t>(p)].convertFromImage(image);
   }
   swap(loaded);
 }

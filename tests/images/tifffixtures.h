@@ -44,6 +44,10 @@ struct TiffPage {
   std::optional<std::string> description;
   std::optional<std::uint32_t> newSubfileType;
   std::vector<unsigned char> lsmRecord;  // tag 34412 when not empty
+  std::optional<std::uint16_t> sampleFormat;
+  // When set: the scanlines of a contiguous page, one after the other, in
+  // place of fixtureByte.
+  std::vector<unsigned char> raster;
 };
 
 // A palette page whose entry i is (i * 257, (255 - i) * 256, (i / 2) * 256 + 7).
@@ -78,6 +82,7 @@ inline void writePage(TIFF* tif, const TiffPage& p, int index) {
   if (p.yResolution) check(TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(*p.yResolution)), "y resolution");
   if (p.description) check(TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, p.description->c_str()), "description");
   if (p.newSubfileType) check(TIFFSetField(tif, TIFFTAG_SUBFILETYPE, *p.newSubfileType), "subfile type");
+  if (p.sampleFormat) check(TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, *p.sampleFormat), "sample format");
   if (!p.lsmRecord.empty())
     check(TIFFSetField(tif, kLSMInfoTag, static_cast<std::uint32_t>(p.lsmRecord.size()), p.lsmRecord.data()), "lsm");
   const int planes = p.planar == PLANARCONFIG_SEPARATE ? p.samplesPerPixel : 1;
@@ -93,7 +98,8 @@ inline void writePage(TIFF* tif, const TiffPage& p, int index) {
     std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize(tif)));
     for (int s = 0; s < planes; ++s)
       for (std::uint32_t r = 0; r < p.height; ++r) {
-        for (std::size_t k = 0; k < line.size(); ++k) line[k] = fixtureByte(index, s, static_cast<int>(r), k);
+        for (std::size_t k = 0; k < line.size(); ++k)
+          line[k] = p.raster.empty() ? fixtureByte(index, s, static_cast<int>(r), k) : p.raster.at(r * line.size() + k);
         check(TIFFWriteScanline(tif, line.data(), r, static_cast<std::uint16_t>(s)) >= 0, "scanline");
       }
   }

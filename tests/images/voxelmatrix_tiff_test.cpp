@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,7 +14,11 @@
 #include <vector>
 
 #include "images/imageheader.h"
+#include "images/image.h"
+#include "images/imagemosaic.h"
 #include "images/imagereader.h"
+#include "images/imagesourcefile.h"
+#include "images/imagesourcefilemosaic.h"
 #include "images/imagesourcelsmstackplane.h"
 #include "images/imagesourcetiffstackplane.h"
 #include "images/voxelmatrix.h"
@@ -284,6 +290,7 @@ TEST(TiffStack, CraftedStacks) {
          p.photometric = PHOTOMETRIC_RGB;
        }, differ},
       {"separate planes", [](TiffPage& p) { p.planar = PLANARCONFIG_SEPARATE; }, differ},
+      {"signed samples", [](TiffPage& p) { p.sampleFormat = SAMPLEFORMAT_INT; }, differ},
       {"tiled", [](TiffPage& p) { p.tiled = true; }, "Cannot read tiled TIFF"},
       {"palette and subfile type 2", [](TiffPage& p) {
          p = palettePage();
@@ -497,6 +504,262 @@ TEST(TiffStack, SixteenBitPagesGiveTheirSamples) {
   std::uint16_t sample = 0;
   std::memcpy(&sample, image.getPixels()[3] + 8, 2);
   EXPECT_EQ(m(3, 4, 0), sample);
+}
+
+// The scanlines of a page of `bits`-bit samples, each value stored as its
+// low bits, as a writer of signed or unsigned samples stores it.
+std::vector<unsigned char> sampleRaster(const std::vector<std::vector<long>>& rows, int bits) {
+  std::vector<unsigned char> bytes;
+  for (const std::vector<long>& row : rows)
+    for (long v : row) {
+      const auto raw = static_cast<std::uint16_t>(static_cast<unsigned long>(v) & ((1ul << bits) - 1));
+      unsigned char b[2];
+      std::memcpy(b, &raw, 2);
+      if (bits == 8)
+        bytes.push_back(static_cast<unsigned char>(raw));
+      else
+        bytes.insert(bytes.end(), b, b + 2);
+    }
+  return bytes;
+}
+
+// A two-page stack of two rows: values and their reverse, swapped on page 1.
+void writeSampleStack(const std::string& path, int bits, std::optional<std::uint16_t> format,
+                      const std::vector<long>& values) {
+  const std::vector<long> reversed(values.rbegin(), values.rend());
+  std::vector<TiffPage> pages(2);
+  for (int p = 0; p < 2; ++p) {
+    pages[p].width = static_cast<std::uint32_t>(values.size());
+    pages[p].height = 2;
+    pages[p].bitsPerSample = static_cast<std::uint16_t>(bits);
+    pages[p].sampleFormat = format;
+    pages[p].raster = p == 0 ? sampleRaster({values, reversed}, bits) : sampleRaster({reversed, values}, bits);
+  }
+  writeTiff(path, pages);
+}
+
+// Volumes hold the values their samples' format gives: signed samples below
+// zero, unsigned ones above the signed range, with the tag or without it.
+TEST(TiffStack, SamplesReadAsTheirFormatSays) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int bits;
+    std::optional<std::uint16_t> format;
+    std::vector<long> values;
+  };
+  const std::vector<long> bytes = {0, 1, 127, 128, 200, 255};
+  const std::vector<long> words = {0, 1, 2751, 32767, 32768, 65535};
+  const Case cases[] = {
+      {"8 bits, no tag", 8, std::nullopt, bytes},
+      {"8 bits, unsigned", 8, SAMPLEFORMAT_UINT, bytes},
+      {"16 bits, no tag", 16, std::nullopt, words},
+      {"16 bits, unsigned", 16, SAMPLEFORMAT_UINT, words},
+      {"16 bits, undefined", 16, SAMPLEFORMAT_VOID, words},
+      {"8 bits, signed", 8, SAMPLEFORMAT_INT, {-128, -127, -1, 0, 1, 100, 127}},
+      {"16 bits, signed", 16, SAMPLEFORMAT_INT, {-32768, -3827, -129, -1, 0, 1, 255, 2751, 32767}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("samples" + std::to_string(n++) + ".tif");
+    writeSampleStack(path, c.bits, c.format, c.values);
+    const int width = static_cast<int>(c.values.size());
+    VoxelMatrix<float> m;
+    m.load(path);
+    VoxelMatrix<int> ints;
+    ints.loadTiffStackFile(path);
+    ASSERT_EQ(values(m.getSize()), (std::vector<int>{2, width, 2}));
+    ASSERT_EQ(values(ints.getSize()), (std::vector<int>{2, width, 2}));
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < width; ++j) {
+          // Row 0 of page 0 and row 1 of page 1 hold the values in order.
+          const long expected = c.values[static_cast<std::size_t>(i == k ? j : width - 1 - j)];
+          EXPECT_EQ(m(i, j, k), static_cast<float>(expected)) << i << ", " << j << ", " << k;
+          EXPECT_EQ(ints(i, j, k), expected) << i << ", " << j << ", " << k;
+        }
+    EXPECT_EQ(values(m.range()), (std::vector<float>{static_cast<float>(c.values.front()),
+                                                     static_cast<float>(c.values.back())}));
+  }
+}
+
+// An image's pixels are unsigned: every way of making one from a file of
+// signed samples refuses it, names the file and leaves the image as it was.
+// Half floats are refused by every reader, volumes included.
+TEST(TiffStack, SignedSamplesMakeNoImageAndHalfFloatsNothing) {
+  TempDir dir;
+  writeSampleStack(dir.path("unsigned8.tif"), 8, std::nullopt, {1, 2, 3});
+  writeSampleStack(dir.path("unsigned16.tif"), 16, std::nullopt, {1, 2, 3});
+  struct File {
+    const char* name;
+    int bits;
+    std::uint16_t format;
+    const char* what;
+  };
+  const File files[] = {{"signed8.tif", 8, SAMPLEFORMAT_INT, "Cannot read TIFF with signed samples"},
+                        {"signed16.tif", 16, SAMPLEFORMAT_INT, "Cannot read TIFF with signed samples"},
+                        {"half.tif", 16, SAMPLEFORMAT_IEEEFP, "Cannot read TIFF with sample format 3"}};
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir.path(f.name);
+    writeSampleStack(path, f.bits, f.format, {-1, 0, 1});
+    const bool halfFloats = f.format == SAMPLEFORMAT_IEEEFP;
+    const std::string tile = f.bits == 8 ? "unsigned8.tif" : "unsigned16.tif";
+    Image image = patterned(3, 2, 8, 99);
+    VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
+    std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"file", [&] { ImageReader().read(image, path); }},
+        {"image file", [&] { image.readFile(f.name, dir.path() + "/"); }},
+        {"file source",
+         [&] {
+           ImageSourceFile source;
+           source.setFilename(path);
+           ImageReader().read(image, source);
+         }},
+        {"stack plane",
+         [&] {
+           ImageSourceTiffStackPlane source;
+           source.setTiffStackFilename(path);
+           source.setPlane(1);
+           ImageReader().read(image, source);
+         }},
+        {"file mosaic",
+         [&] {
+           ImageSourceFileMosaic mosaic(1, 2);
+           mosaic.setFilename(0, 0, dir.path(tile));
+           mosaic.setFilename(0, 1, path);
+           ImageReader().read(image, static_cast<const ImageSource&>(mosaic));
+         }},
+        {"image mosaic",
+         [&] {
+           ImageMosaic mosaic(1, 2);
+           mosaic.setItemFilename(0, 0, tile, dir.path());
+           mosaic.setItemFilename(0, 1, f.name, dir.path());
+           ImageReader().read(image, mosaic);
+         }},
+    };
+    if (halfFloats) {
+      reads.push_back({"volume", [&] { m.load(path); }});
+      reads.push_back({"header", [&] {
+                         ImageHeader header;
+                         ImageReader().read(header, path);
+                       }});
+    }
+    for (const auto& [how, read] : reads) {
+      SCOPED_TRACE(how);
+      try {
+        read();
+        ADD_FAILURE() << "no error";
+      } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.getWhat(), f.what);
+        EXPECT_EQ(e.getFilename(), path);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.callStack() << ": " << e.getWhat();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
+    }
+    EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
+    if (!halfFloats) {
+      // The header alone is fine: a volume reads the values.
+      ImageSourceTiffStackPlane source;
+      source.setTiffStackFilename(path);
+      EXPECT_EQ(source.getNumImages(), 2);
+      m.load(path);
+      EXPECT_EQ(m(0, 0, 0), -1.0f);
+    }
+  }
+}
+
+// Stacks whose chain of directories breaks off, as an interrupted copy or a
+// damaged link leaves them: the header, the image reader, the plane source
+// and the stack loader all refuse them with the file named, and nothing
+// they were to fill changes.
+TEST(TiffStack, AChainThatBreaksOffIsRefused) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  };
+  const auto setLastLink = [](const std::string& path, std::uint32_t target) {
+    std::string link(4, '\0');
+    for (int i = 0; i < 4; ++i) link[static_cast<std::size_t>(i)] = static_cast<char>(target >> (8 * i));
+    overwriteBytes(path, lastDirectoryLink(path), link);
+  };
+  const auto size = [](const std::string& path) { return static_cast<long>(TempDir::read(path).size()); };
+  const Case cases[] = {
+      {"cut at 60 %", [&](const std::string& path) { truncateFile(path, size(path) * 6 / 10); }},
+      // The last directory's count is there, its entries are not.
+      {"cut inside the last directory",
+       [&](const std::string& path) {
+         const long link = lastDirectoryLink(path);
+         truncateFile(path, link - 12 * 3);
+       }},
+      {"last link beyond the file", [&](const std::string& path) { setLastLink(path, size(path) + 64); }},
+      {"last link back to the first directory",
+       [&](const std::string& path) {
+         const std::string bytes = TempDir::read(path);
+         std::uint32_t first = 0;
+         for (int i = 3; i >= 0; --i) first = (first << 8) | static_cast<unsigned char>(bytes[4 + i]);
+         setLastLink(path, first);
+       }},
+  };
+  const VoxelMatrix<float> stack = numbered<float>(16, 12, 10);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("broken" + std::to_string(n++) + ".tif");
+    stack.saveAsTiff(path, false, false);
+    c.damage(path);
+    Image image = patterned(3, 2, 8, 99);
+    VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
+    const std::vector<std::function<void()>> reads = {
+        [&] {
+          ImageHeader header;
+          ImageReader().read(header, path);
+        },
+        [&] { ImageReader().read(image, path); },
+        [&] {
+          ImageSourceTiffStackPlane source;
+          source.setTiffStackFilename(path);
+        },
+        [&] { m.load(path); }};
+    for (const std::function<void()>& read : reads) {
+      try {
+        read();
+        ADD_FAILURE() << "no error";
+      } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.getWhere(), "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)");
+        EXPECT_EQ(e.getWhat().rfind("TIFF directory chain is cut short", 0), 0u) << e.getWhat();
+        EXPECT_EQ(e.getFilename(), path);
+      }
+    }
+    EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
+    EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
+  }
+}
+
+TEST(TiffStack, ARealStackCutShortIsRefused) {
+  const std::string real = std::string(CORVANE_SHARED_TEST_DATA) + "/fluorescence_16bit_5pages.tif";
+  if (access(real.c_str(), R_OK) != 0) GTEST_SKIP() << "no shared test data";
+  TempDir dir;
+  const std::string path = dir.path("cut.tif");
+  const std::string bytes = TempDir::read(real);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 6 / 10));
+  }
+  VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
+  try {
+    m.load(path);
+    ADD_FAILURE() << "no error";
+  } catch (const FileFormatError& e) {
+    EXPECT_EQ(e.getWhat().rfind("TIFF directory chain is cut short", 0), 0u) << e.getWhat();
+    EXPECT_EQ(e.getFilename(), path);
+  }
+  EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
 }
 
 TEST(TiffStack, ThousandsOfPages) {
