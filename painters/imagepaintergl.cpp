@@ -31,6 +31,31 @@ int textureSide(int n, int max) {
   return side;
 }
 
+// GL and GLU read and write client pixels as the pixel store says, and by
+// default it pads every row to 4 bytes, while an Image's rows are packed,
+// bytesPerLine() bytes each: a copy row of 1 or 2 bytes written at a stride
+// of 4 runs past the copy's end. For the life of the guard pixels are read
+// and written as packed rows from the first pixel on, whatever the caller
+// left; the caller's pixel store comes back at the end, so that no one
+// else's reads and writes change.
+class PackedRows {
+public:
+  PackedRows() {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (const bool pack : {true, false}) {
+      glPixelStorei(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 1);
+      glPixelStorei(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, 0);
+      glPixelStorei(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(pack ? GL_PACK_SWAP_BYTES : GL_UNPACK_SWAP_BYTES, GL_FALSE);
+      glPixelStorei(pack ? GL_PACK_LSB_FIRST : GL_UNPACK_LSB_FIRST, GL_FALSE);
+    }
+  }
+  ~PackedRows() { glPopClientAttrib(); }
+  PackedRows(const PackedRows&) = delete;
+  PackedRows& operator=(const PackedRows&) = delete;
+};
+
 }  // namespace
 
 template <typename T>
@@ -106,10 +131,12 @@ void ImagePainterGL<T>::scaleImage(const Image& source) const {
   scaledImage.reset();
   if (W == w && H == h) return;
   auto copy = std::make_unique<Image>(W, H, source.getDepth());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (gluScaleImage(GL_LUMINANCE, w, h, GL_UNSIGNED_BYTE, source.getData(), W, H, GL_UNSIGNED_BYTE,
-                    copy->getData()) != 0)
-    raise<ProgramError>(kTextureWhere, kTextureWhat);
+  {
+    const PackedRows packed;
+    if (gluScaleImage(GL_LUMINANCE, w, h, GL_UNSIGNED_BYTE, source.getData(), W, H, GL_UNSIGNED_BYTE,
+                      copy->getData()) != 0)
+      raise<ProgramError>(kTextureWhere, kTextureWhat);
+  }
   scaledImage = std::move(copy);
 }
 
@@ -142,7 +169,6 @@ void ImagePainterGL<T>::makeTexture() const {
   glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
   glShadeModel(GL_FLAT);
   glEnable(GL_DEPTH_TEST);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Errors left by earlier calls must not be taken for the upload's; the
   // bound stops a context that keeps reporting.
   for (int k = 0; k < 32 && glGetError() != GL_NO_ERROR; ++k) {
@@ -151,8 +177,11 @@ void ImagePainterGL<T>::makeTexture() const {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, source.getWidth(), source.getHeight(), 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-               source.getData());
+  {
+    const PackedRows packed;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, source.getWidth(), source.getHeight(), 0, GL_LUMINANCE,
+                 GL_UNSIGNED_BYTE, source.getData());
+  }
   const bool failed = glGetError() != GL_NO_ERROR || texture == 0;
   glShadeModel(static_cast<GLenum>(shadeModel));
   if (failed) {

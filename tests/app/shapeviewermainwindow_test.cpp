@@ -31,6 +31,7 @@
 #include "images/imagewriter.h"
 #include "images/tiffhandle.h"
 #include "images/voxelmatrix.h"
+#include "painters/imagepaintergl.h"
 #include "painters/voxelmatrixslicepaintergl.h"
 #include "shapes/quadmesh.h"
 #include "shapes/trimesh.h"
@@ -297,20 +298,28 @@ TEST_F(WindowTest, VoxelMatricesAndImagesReportFailuresInThreeLines) {
 
 namespace {
 
-// A stack of 16-bit grey pages, rows x columns samples each, written page by
-// page with the image writer; sample (i, j) of page p is value(i, j, p).
-void writeStack16(const std::string& path, int rows, int columns, int pages,
-                  const std::function<std::uint16_t(int, int, int)>& value) {
-  TiffHandle::writeFile(path, false, "writeStack16", [&](TIFF* tif) {
+// A stack of 8- or 16-bit grey pages, rows x columns samples each, written
+// page by page with the image writer; sample (i, j) of page p is
+// value(i, j, p), stored as its low bits. Pages of signed samples say so in
+// their sample format.
+void writeGreyStack(const std::string& path, int depth, int rows, int columns, int pages,
+                    const std::function<std::uint16_t(int, int, int)>& value, bool signedSamples = false) {
+  TiffHandle::writeFile(path, false, "writeGreyStack", [&](TIFF* tif) {
     ImageWriter writer;
-    Image page(columns, rows, 16);
+    Image page(columns, rows, depth);
     for (int p = 0; p < pages; ++p) {
       for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
           const std::uint16_t sample = value(i, j, p);
-          std::memcpy(page.getPixels()[i] + 2 * j, &sample, sizeof sample);
+          if (depth == 8)
+            page.getPixels()[i][j] = static_cast<unsigned char>(sample);
+          else
+            std::memcpy(page.getPixels()[i] + 2 * j, &sample, sizeof sample);
         }
-      if (!writer.writeTIFF(page, tif) || !TIFFWriteDirectory(tif)) return false;
+      // libtiff takes no format change once pixels are written.
+      if ((signedSamples && !TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT)) ||
+          !writer.writeTIFF(page, tif) || !TIFFWriteDirectory(tif))
+        return false;
     }
     return true;
   });
@@ -318,49 +327,180 @@ void writeStack16(const std::string& path, int rows, int columns, int pages,
 
 }  // namespace
 
-// A stack of 12-bit samples (nearly all of them above 255) is shown as the
-// picture its values make: each slice the slice box reaches is the one
-// linear map of the volume's range, 0 to 4095, onto the grey levels, in the
-// image the slice painter holds and in its texture.
+// Stacks of 12-bit samples (nearly all of them above 255) and of signed
+// 16-bit samples are shown as the picture their values make: each slice the
+// slice box reaches is the one linear map of the volume's range onto the
+// grey levels, in the image the slice painter holds and in its texture.
 TEST_F(WindowTest, WideVolumeSlicesAreTheLinearMapOfTheirValues) {
   ASSERT_TRUE(showAndExpose(*window));
   ViewerCanvasGL& canvas = *mediator().getCanvas();
   REQUIRE_GL_CONTEXT(canvas);
-  const std::string path = dir.path("wide.tif");
-  writeStack16(path, 8, 16, 4, [](int i, int j, int p) {
-    return static_cast<std::uint16_t>(i == 7 && j == 15 && p == 3 ? 4095 : (37 * (16 * i + j) + 611 * p) % 4096);
-  });
-  window->loadVoxelMatrix(path);
-  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
-  const VoxelMatrixSlicePainterGL<float, float>& painter = *mediator().getSlicePainters()[0];
-  const VoxelMatrix<float>& volume = painter.getVoxelMatrix();
-  ASSERT_EQ(values(volume.range()), (std::vector<float>{0, 4095}));
-  QSpinBox& spin = *window->findChild<QInputBox*>()->findChild<QSpinBox*>();
-  ASSERT_EQ(spin.maximum(), volume.getSize3() - 1);
-  ASSERT_GE(spin.maximum(), 3);
-  for (int k : {2, 0, spin.maximum(), 1}) {
-    SCOPED_TRACE(k);
-    spin.setValue(k);  // as the user types it
-    ASSERT_EQ(painter.getCurrentSlice(), k);
-    const Image& image = painter.getImagePainter().getImage();
-    const int rows = volume.getSize1(), columns = volume.getSize2();
-    ASSERT_EQ(image.getHeight(), rows);
-    ASSERT_EQ(image.getWidth(), columns);
-    canvas.makeCurrent();
-    const std::vector<std::uint8_t> texture = gltesting::textureImage(painter.getImagePainter().getTexture());
-    canvas.doneCurrent();
-    // Slices of sides 4, 8 or 16 need no scaled copy: the texture is the
-    // image itself, its grey in each pixel's red.
-    ASSERT_EQ(texture.size(), std::size_t(rows) * columns * 4);
-    int wrong = 0;
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < columns; ++j) {
-        const int shown = image.getPixels()[i][j];
-        if (std::abs(shown - volume(i, j, k) * 255.0 / 4095.0) > 1.0 || texture[std::size_t(i * columns + j) * 4] != shown)
-          ++wrong;
-      }
-    EXPECT_EQ(wrong, 0);
+  struct Case {
+    const char* name;
+    bool signedSamples;
+    float lowest, highest;
+    std::function<std::uint16_t(int, int, int)> value;
+  };
+  const Case cases[] = {
+      {"12 bits", false, 0, 4095,
+       [](int i, int j, int p) {
+         return static_cast<std::uint16_t>(i == 7 && j == 15 && p == 3 ? 4095 : (37 * (16 * i + j) + 611 * p) % 4096);
+       }},
+      // A difference volume: the negative voxels are the darker ones.
+      {"signed 16 bits", true, -3827, 2751,
+       [](int i, int j, int p) {
+         const int v = i == 0 && j == 0 && p == 0 ? -3827 : (i == 7 && j == 15 && p == 3 ? 2751 : 50 * (i + j + p) - 1000);
+         return static_cast<std::uint16_t>(v);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path(std::string(c.name) + ".tif");
+    writeGreyStack(path, 16, 8, 16, 4, c.value, c.signedSamples);
+    window->loadVoxelMatrix(path);
+    const VoxelMatrixSlicePainterGL<float, float>& painter = *mediator().getSlicePainters().back();
+    const VoxelMatrix<float>& volume = painter.getVoxelMatrix();
+    ASSERT_EQ(values(volume.range()), (std::vector<float>{c.lowest, c.highest}));
+    QSpinBox& spin = *window->findChild<QInputBox*>()->findChild<QSpinBox*>();
+    ASSERT_EQ(spin.maximum(), volume.getSize3() - 1);
+    ASSERT_GE(spin.maximum(), 3);
+    for (int k : {2, 0, spin.maximum(), 1}) {
+      SCOPED_TRACE(k);
+      spin.setValue(k);  // as the user types it
+      ASSERT_EQ(painter.getCurrentSlice(), k);
+      const Image& image = painter.getImagePainter().getImage();
+      const int rows = volume.getSize1(), columns = volume.getSize2();
+      ASSERT_EQ(image.getHeight(), rows);
+      ASSERT_EQ(image.getWidth(), columns);
+      canvas.makeCurrent();
+      const std::vector<std::uint8_t> texture = gltesting::textureImage(painter.getImagePainter().getTexture());
+      canvas.doneCurrent();
+      // Slices of sides 4, 8 or 16 need no scaled copy: the texture is the
+      // image itself, its grey in each pixel's red.
+      ASSERT_EQ(texture.size(), std::size_t(rows) * columns * 4);
+      int wrong = 0;
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+          const int shown = image.getPixels()[i][j];
+          const double expected = (volume(i, j, k) - c.lowest) * 255.0 / (c.highest - c.lowest);
+          if (std::abs(shown - expected) > 1.0 || texture[std::size_t(i * columns + j) * 4] != shown) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
+}
+
+namespace {
+
+// The pixels of a painter's scaled copy that do not follow its image, for an
+// image whose columns do not fall down the rows and whose width the copy
+// keeps: each copy column stays within the range of its image column and
+// rises from the second row to the one before last (GLU stretches as if the
+// picture repeated, so the first and last rows take some of the opposite
+// edge); and the texels of the texture that differ from the copy. A copy
+// row written at the wrong place leaves rows of zeros between the others.
+int strayPixels(ViewerCanvasGL& canvas, const ImagePainterGL<float>& painter) {
+  const Image& image = painter.getImage();
+  const Image* copy = painter.getScaledImage();
+  if (copy == nullptr || copy->getWidth() != image.getWidth() || copy->getHeight() <= image.getHeight()) {
+    ADD_FAILURE() << "no copy stretched down the rows of a " << image.getWidth() << " x " << image.getHeight()
+                  << " image";
+    return -1;
+  }
+  const int w = copy->getWidth(), H = copy->getHeight();
+  int stray = 0;
+  for (int j = 0; j < w; ++j) {
+    int low = 255, high = 0;
+    for (int i = 0; i < image.getHeight(); ++i) {
+      low = std::min(low, int(image.getPixels()[i][j]));
+      high = std::max(high, int(image.getPixels()[i][j]));
+    }
+    for (int i = 0; i < H; ++i) {
+      const int g = copy->getPixels()[i][j];
+      stray += g < low || g > high || (i >= 2 && i <= H - 2 && g < copy->getPixels()[i - 1][j]) ? 1 : 0;
+    }
+  }
+  canvas.makeCurrent();
+  const std::vector<std::uint8_t> texels = gltesting::textureImage(painter.getTexture());
+  canvas.doneCurrent();
+  if (texels.size() != std::size_t(w) * H * 4) {
+    ADD_FAILURE() << "texture of " << texels.size() / 4 << " texels for a copy of " << w << " x " << H;
+    return -1;
+  }
+  for (int i = 0; i < H; ++i)
+    for (int j = 0; j < w; ++j) stray += texels[std::size_t(i * w + j) * 4] != copy->getPixels()[i][j] ? 1 : 0;
+  return stray;
+}
+
+}  // namespace
+
+// A volume of one or two pages is resliced into slices one or two pixels
+// wide, each stretched down to a power of two for its texture: every slice
+// the slice box reaches shows its own picture, and the heap stays whole up
+// to the window's end.
+TEST_F(WindowTest, VolumesOfOneOrTwoPagesShowEverySlice) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  struct Case {
+    const char* name;
+    int depth, rows, columns, pages;
+    // Rises along the columns, so that every slice rises down its rows.
+    std::function<std::uint16_t(int, int, int)> value;
+  };
+  const Case cases[] = {
+      {"one 16-bit page", 16, 200, 200, 1, [](int i, int j, int) { return std::uint16_t(300 * j + i); }},
+      {"two 8-bit pages", 8, 30, 60, 2, [](int, int j, int p) { return std::uint16_t(j + 100 * p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path(std::string(c.name) + ".tif");
+    writeGreyStack(path, c.depth, c.rows, c.columns, c.pages, c.value);
+    window->loadVoxelMatrix(path);
+    const VoxelMatrixSlicePainterGL<float, float>& painter = *mediator().getSlicePainters().back();
+    QSpinBox& spin = *window->findChild<QInputBox*>()->findChild<QSpinBox*>();
+    ASSERT_EQ(spin.maximum(), c.rows - 1);
+    for (int k = spin.maximum(); k >= 0; --k) {
+      spin.setValue(k);  // as the user types it
+      ASSERT_EQ(painter.getCurrentSlice(), k);
+      const Image& image = painter.getImagePainter().getImage();
+      ASSERT_EQ(image.getWidth(), c.pages);
+      ASSERT_EQ(image.getHeight(), c.columns);
+      const int stray = strayPixels(canvas, painter.getImagePainter());
+      ASSERT_EQ(stray, 0) << "slice " << k;
+    }
+  }
+  window->close();
+}
+
+// "Load image..." on an image two pixels wide: both of its painters show it
+// stretched down to 32 rows.
+TEST_F(WindowTest, ATwoPixelWideImageIsShownStretched) {
+  ASSERT_TRUE(showAndExpose(*window));
+  ViewerCanvasGL& canvas = *mediator().getCanvas();
+  REQUIRE_GL_CONTEXT(canvas);
+  Image narrow(2, 30, 8);
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 2; ++j) narrow.getPixels()[i][j] = static_cast<unsigned char>(20 + 7 * i + 3 * j);
+  const std::string path = dir.path("narrow.tif");
+  narrow.writeFile(path, "", false);
+  FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.files = QStringList{QString::fromStdString(path)};
+  ui.fileDialogAnswers.push_back(answer);
+  CerrCapture errors;
+  window->openImageFile();
+  EXPECT_EQ(errors.text(), "");
+  int shown = 0;
+  for (PainterGL<float>* p : canvas.getPainters())
+    if (const auto* painter = dynamic_cast<const ImagePainterGL<float>*>(p)) {
+      ++shown;
+      ASSERT_EQ(painter->getImage().getWidth(), 2);
+      ASSERT_EQ(painter->getImage().getHeight(), 30);
+      EXPECT_EQ(strayPixels(canvas, *painter), 0);
+    }
+  EXPECT_EQ(shown, 2);
+  window->close();
 }
 
 namespace {

@@ -3,9 +3,16 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "images/deptherror.h"
+#include "linalg/maths.h"
 #include "support/programerror.h"
 #include "tests/gltesting.h"
 #include "tests/painters/fakecontextguard.h"
@@ -232,6 +239,209 @@ TEST_F(ImagePainterGLTest, WithoutContextTheTextureWaitsForTheNextDraw) {
   // A guard that still reports no context skips the deletion.
   painter.glClear();
   EXPECT_FALSE(painter.hasImage());
+}
+
+// ----- pixel store -----
+
+// The pixel-store parameters that say where GL and GLU read and write the
+// rows of client memory, in the order PixelStore lists their values.
+struct StoreParameter {
+  GLenum name;
+  const char* text;
+  GLint byDefault;
+};
+const StoreParameter kStoreParameters[] = {
+    {GL_PACK_ALIGNMENT, "GL_PACK_ALIGNMENT", 4},       {GL_PACK_ROW_LENGTH, "GL_PACK_ROW_LENGTH", 0},
+    {GL_PACK_SKIP_ROWS, "GL_PACK_SKIP_ROWS", 0},       {GL_PACK_SKIP_PIXELS, "GL_PACK_SKIP_PIXELS", 0},
+    {GL_PACK_SWAP_BYTES, "GL_PACK_SWAP_BYTES", 0},     {GL_PACK_LSB_FIRST, "GL_PACK_LSB_FIRST", 0},
+    {GL_UNPACK_ALIGNMENT, "GL_UNPACK_ALIGNMENT", 4},   {GL_UNPACK_ROW_LENGTH, "GL_UNPACK_ROW_LENGTH", 0},
+    {GL_UNPACK_SKIP_ROWS, "GL_UNPACK_SKIP_ROWS", 0},   {GL_UNPACK_SKIP_PIXELS, "GL_UNPACK_SKIP_PIXELS", 0},
+    {GL_UNPACK_SWAP_BYTES, "GL_UNPACK_SWAP_BYTES", 0}, {GL_UNPACK_LSB_FIRST, "GL_UNPACK_LSB_FIRST", 0},
+};
+
+using PixelStore = std::vector<GLint>;
+
+// GL's defaults with the given parameters changed.
+PixelStore pixelStoreWith(std::initializer_list<std::pair<GLenum, GLint>> changes = {}) {
+  PixelStore store;
+  for (const StoreParameter& p : kStoreParameters) {
+    GLint value = p.byDefault;
+    for (const auto& change : changes)
+      if (change.first == p.name) value = change.second;
+    store.push_back(value);
+  }
+  return store;
+}
+
+PixelStore currentPixelStore() {
+  PixelStore store;
+  for (const StoreParameter& p : kStoreParameters) {
+    GLint value = -1;
+    glGetIntegerv(p.name, &value);
+    store.push_back(value);
+  }
+  return store;
+}
+
+void setPixelStore(const PixelStore& store) {
+  for (std::size_t k = 0; k < store.size(); ++k) glPixelStorei(kStoreParameters[k].name, store[k]);
+}
+
+// The names of the parameters whose values differ.
+std::vector<std::string> storeDiff(const PixelStore& a, const PixelStore& b) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+    if (a[k] != b[k]) out.emplace_back(kStoreParameters[k].text);
+  return out;
+}
+
+// The pixel store a caller left, for the life of the object. GL's defaults
+// come back after: the read-back helpers need them, and the fixture does not
+// reset the pixel store for the next test.
+class CallerPixelStore {
+public:
+  explicit CallerPixelStore(const PixelStore& store) { setPixelStore(store); }
+  ~CallerPixelStore() { setPixelStore(pixelStoreWith()); }
+  CallerPixelStore(const CallerPixelStore&) = delete;
+  CallerPixelStore& operator=(const CallerPixelStore&) = delete;
+};
+
+// The number of texels of the painter's texture that differ from the bytes
+// of expected, each grey in red, green and blue, alpha 255.
+int wrongTexels(const ImagePainterGL<float>& painter, const Image& expected) {
+  const std::vector<std::uint8_t> texels = gltesting::textureImage(painter.getTexture());
+  const int w = expected.getWidth(), h = expected.getHeight();
+  if (texels.size() != std::size_t(w) * h * 4) {
+    ADD_FAILURE() << "texture of " << texels.size() / 4 << " texels for an image of " << w << " x " << h;
+    return w * h;
+  }
+  int wrong = 0;
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      const std::uint8_t g = expected.getPixels()[i][j];
+      const std::uint8_t* t = &texels[(std::size_t(i) * w + j) * 4];
+      if (t[0] != g || t[1] != g || t[2] != g || t[3] != 255) ++wrong;
+    }
+  return wrong;
+}
+
+// The sides of a scaled copy are powers of two, so a copy row of 1 or 2
+// bytes is shorter than GL's default alignment of 4: such a copy must still
+// be written row after row, without padding. Two pictures show where rows
+// landed: one whose columns are each one grey (every copy row the same) and
+// a ramp down the rows (copy columns rising from the first grey to the
+// last). A row written elsewhere leaves rows of zeros, which neither
+// picture holds.
+TEST_F(ImagePainterGLTest, ScaledCopyFollowsTheSourceWhateverItsWidth) {
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{1, 5}, {2, 7}, {1, 300}, {2, 300}, {3, 5}, {300, 2}, {5, 1}};
+  for (const Size& size : sizes) {
+    const int w = size.width, h = size.height;
+    const auto column = [](int, int j) { return 30 + (7 * j) % 200; };
+    const auto ramp = [h](int i, int) { return h > 1 ? 10 + 235 * i / (h - 1) : 10; };
+    for (const bool columns : {true, false}) {
+      SCOPED_TRACE(testing::Message() << w << " x " << h << (columns ? ", one grey per column" : ", ramp"));
+      const Image image = columns ? greyImage(w, h, column) : greyImage(w, h, ramp);
+      ImagePainterGL<float> painter;
+      {
+        // The read-back helpers leave GL_PACK_ALIGNMENT at 1; the program
+        // runs with GL's defaults.
+        const CallerPixelStore defaults(pixelStoreWith());
+        painter.setImage(image);
+      }
+      const Image* copy = painter.getScaledImage();
+      ASSERT_NE(copy, nullptr);
+      const int W = copy->getWidth(), H = copy->getHeight();
+      ASSERT_TRUE(Maths::isPowerOfTwo(W) && Maths::isPowerOfTwo(H) && W >= w && H >= h && (W > w || H > h));
+      const auto at = [copy](int i, int j) { return int(copy->getPixels()[i][j]); };
+      int wrong = 0;
+      for (int i = 0; i < H; ++i)
+        for (int j = 0; j < W; ++j) {
+          if (columns) {
+            wrong += at(i, j) != at(0, j) || at(i, j) < 30 || at(i, j) > 229 ? 1 : 0;
+          } else if (H == h) {
+            wrong += at(i, j) != ramp(i, 0) ? 1 : 0;
+          } else {
+            // GLU stretches as if the picture repeated: the first and last
+            // copy rows take some of the opposite edge, so the ramp rises
+            // from the second row to the one before last, within one
+            // source step of its ends there.
+            const int step = 235 / (h - 1) + 1;
+            wrong += at(i, j) < 10 || at(i, j) > 245 || at(i, j) != at(i, 0) ? 1 : 0;
+            if (i >= 2 && i <= H - 2) wrong += at(i, j) < at(i - 1, j) ? 1 : 0;
+            if (i == 1) wrong += std::abs(at(i, j) - ramp(0, 0)) > step ? 1 : 0;
+            if (i == H - 2) wrong += std::abs(at(i, j) - ramp(h - 1, 0)) > step ? 1 : 0;
+          }
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(wrongTexels(painter, *copy), 0);
+    }
+  }
+}
+
+// Whatever pixel store the caller left, the painter reads and writes packed
+// rows, and the caller finds the pixel store as it was: other painters and
+// Qt read and write their own pixels with it. The texture is the image
+// itself, or the copy made under GL's defaults.
+TEST_F(ImagePainterGLTest, CallersPixelStoreIsKeptAndChangesNoTexel) {
+  struct Store {
+    const char* name;
+    PixelStore values;
+  };
+  const Store stores[] = {
+      {"GL's defaults", pixelStoreWith()},
+      {"alignment 8", pixelStoreWith({{GL_PACK_ALIGNMENT, 8}, {GL_UNPACK_ALIGNMENT, 8}})},
+      {"alignment 2, rows and pixels skipped, bytes swapped",
+       pixelStoreWith({{GL_PACK_ALIGNMENT, 2},
+                       {GL_PACK_ROW_LENGTH, 9},
+                       {GL_PACK_SKIP_ROWS, 3},
+                       {GL_PACK_SKIP_PIXELS, 1},
+                       {GL_PACK_SWAP_BYTES, GL_TRUE},
+                       {GL_PACK_LSB_FIRST, GL_TRUE},
+                       {GL_UNPACK_ALIGNMENT, 2},
+                       {GL_UNPACK_ROW_LENGTH, 11},
+                       {GL_UNPACK_SKIP_ROWS, 2},
+                       {GL_UNPACK_SKIP_PIXELS, 3},
+                       {GL_UNPACK_SWAP_BYTES, GL_TRUE},
+                       {GL_UNPACK_LSB_FIRST, GL_TRUE}})},
+  };
+  struct Size {
+    int width, height;
+  };
+  // Copied, then drawn as they are.
+  const Size sizes[] = {{2, 7}, {1, 300}, {6, 3}, {2, 4}, {1, 8}, {4, 4}};
+  for (const Size& size : sizes) {
+    const Image image = greyImage(size.width, size.height, [](int i, int j) { return (17 + 29 * i + 61 * j) % 251; });
+    ImagePainterGL<float> reference;
+    {
+      const CallerPixelStore defaults(pixelStoreWith());
+      reference.setImage(image);
+    }
+    const Image& expected = reference.getScaledImage() != nullptr ? *reference.getScaledImage() : image;
+    for (const Store& store : stores) {
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << store.name);
+      ImagePainterGL<float> painter;
+      PixelStore afterSetImage, afterInit;
+      {
+        const CallerPixelStore caller(store.values);
+        painter.setImage(image);
+        afterSetImage = currentPixelStore();
+        painter.glInit();
+        afterInit = currentPixelStore();
+      }
+      EXPECT_EQ(storeDiff(afterSetImage, store.values), std::vector<std::string>{});
+      EXPECT_EQ(storeDiff(afterInit, store.values), std::vector<std::string>{});
+      ASSERT_EQ(painter.getScaledImage() != nullptr, reference.getScaledImage() != nullptr);
+      if (painter.getScaledImage() != nullptr) {
+        const Image& copy = *painter.getScaledImage();
+        ASSERT_EQ(copy.dataLength(), expected.dataLength());
+        EXPECT_EQ(std::memcmp(copy.getData(), expected.getData(), std::size_t(copy.dataLength())), 0);
+      }
+      EXPECT_EQ(wrongTexels(painter, expected), 0);
+    }
+  }
 }
 
 }  // namespace
