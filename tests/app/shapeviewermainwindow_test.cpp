@@ -390,6 +390,27 @@ TEST_F(WindowTest, WideVolumeSlicesAreTheLinearMapOfTheirValues) {
   }
 }
 
+// A stack cut short, as an interrupted copy leaves it, is reported like any
+// other file that cannot be read; the volume shown before stays, alone.
+TEST_F(WindowTest, AStackCutShortIsReportedAndAddsNothing) {
+  const std::string whole = dir.path("whole.tif");
+  const std::string cut = dir.path("cut.tif");
+  for (const std::string& path : {whole, cut})
+    writeGreyStack(path, 16, 20, 30, 10, [](int i, int j, int p) { return std::uint16_t(1000 * p + 30 * i + j); });
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+  window->loadVoxelMatrix(whole);
+  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+  const VoxelMatrix<float>* shown = &mediator().getSlicePainters()[0]->getVoxelMatrix();
+  CerrCapture errors;
+  window->loadVoxelMatrix(cut);
+  const std::vector<std::string> reported = lines(errors.text());
+  ASSERT_EQ(reported.size(), 3u) << errors.text();
+  EXPECT_EQ(reported[0], "Exception raised:");
+  EXPECT_EQ(reported[2].rfind("TIFF directory chain is cut short", 0), 0u) << reported[2];
+  ASSERT_EQ(mediator().getSlicePainters().size(), 1u);
+  EXPECT_EQ(&mediator().getSlicePainters()[0]->getVoxelMatrix(), shown);
+}
+
 namespace {
 
 // The pixels of a painter's scaled copy that do not follow its image, for an
