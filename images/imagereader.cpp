@@ -110,8 +110,8 @@ void checkPixelsFitFile(TIFF* tif, const char* where) {
 }
 
 // An image's pixels are unsigned: signed samples would show other values.
-void refuseSignedSamples(TIFF* tif, const char* where) {
-  if (ImageReader::pageLayout(tif).sampleFormat == SAMPLEFORMAT_INT)
+void refuseSignedSamples(TIFF* tif, const ImageReader::PageLayout& layout, const char* where) {
+  if (layout.sampleFormat == SAMPLEFORMAT_INT)
     raiseTiff(tif, where, "Cannot read TIFF with signed samples");
 }
 
@@ -196,7 +196,7 @@ void ImageReader::read(Image& image, const std::string& path) {
     } else if (header.getImageFormat() == FormatTiff) {
       TiffHandle tif(path);
       if (!tif) raiseFile<FileReadError>(kReadWhere, "Cannot open file for reading", path);
-      refuseSignedSamples(tif.get(), kReadWhere);
+      refuseSignedSamples(tif.get(), pageLayout(tif.get()), kReadWhere);
       readTiffPixels(result, tif.get());
     }
     image.swap(result);
@@ -641,7 +641,7 @@ void ImageReader::readStackPlane(Image& image, const ImageSource& source, const 
   TiffHandle tif(path);
   requireOpen(tif, where, path);
   const PageLayout first = pageLayout(tif.get());
-  if (!lsm) refuseSignedSamples(tif.get(), where);
+  if (!lsm) refuseSignedSamples(tif.get(), first, where);
   const int directory = lsm ? lsmPlaneDirectory(tif.get(), plane) : plane;
   // The file changed since its header was read.
   if (directory < 0) raise<SizeError>(where, "Plane index out of range");

@@ -77,6 +77,26 @@ std::vector<Page> readPages(const std::string& path) {
   return result;
 }
 
+// Each read must raise a FileFormatError that names path and whose text
+// begins with what, raised at where when given.
+void expectEachRefused(const std::vector<std::function<void()>>& reads, const std::string& path, const std::string& what,
+                       const char* where = nullptr) {
+  for (const std::function<void()>& read : reads) {
+    try {
+      read();
+      ADD_FAILURE() << "no error";
+    } catch (const FileFormatError& e) {
+      if (where) {
+        EXPECT_EQ(e.getWhere(), where);
+      }
+      EXPECT_EQ(e.getWhat().rfind(what, 0), 0u) << e.getWhat();
+      EXPECT_EQ(e.getFilename(), path);
+    }
+  }
+}
+
+const char* const kTiffHeaderWhere = "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)";
+
 VoxelMatrix<float> sample4x3x2(int exponent, float depth = 2.0f) {
   VoxelMatrix<float> m = numbered<float>(4, 3, 2);
   m.setVoxelCalibration(calibration(exponent, 0.5f, 0.25f, depth));
@@ -322,16 +342,8 @@ TEST(TiffStack, CraftedStacks) {
       EXPECT_EQ(m(2, 5, 2), fixtureByte(2, 0, 2, 5));
       continue;
     }
-    for (const std::function<void()>& read : {std::function<void()>([&] { ImageReader().read(image, source); }),
-                                              std::function<void()>([&] { m.loadTiffStackFile(path); })}) {
-      try {
-        read();
-        ADD_FAILURE() << "no error";
-      } catch (const FileFormatError& e) {
-        EXPECT_EQ(e.getWhat().rfind(c.error, 0), 0u) << e.getWhat();
-        EXPECT_EQ(e.getFilename(), path);
-      }
-    }
+    expectEachRefused({[&] { ImageReader().read(image, source); }, [&] { m.loadTiffStackFile(path); }}, path,
+                      c.error);
     EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
     EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
     EXPECT_EQ(m.getVoxelCalibration().getVoxelDepth(), 1.0f);
@@ -405,19 +417,9 @@ TEST(TiffStack, PagesLargerThanTheirFileAreRefusedAtOnce) {
     VoxelMatrix<unsigned char> m = filled<unsigned char>(2, 2, 2, 7);
     Image image = patterned(3, 2, 8, 99);
     ImageHeader header;
-    const std::vector<std::function<void()>> reads = {[&] { m.loadTiffStackFile(path); },
-                                                      [&] { ImageReader().read(image, path); },
-                                                      [&] { ImageReader().read(header, path); }};
-    for (const std::function<void()>& read : reads) {
-      try {
-        read();
-        ADD_FAILURE() << "no error";
-      } catch (const FileFormatError& e) {
-        EXPECT_EQ(e.getWhere(), "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)");
-        EXPECT_EQ(e.getWhat().rfind(what, 0), 0u) << e.getWhat();
-        EXPECT_EQ(e.getFilename(), path);
-      }
-    }
+    expectEachRefused({[&] { m.loadTiffStackFile(path); }, [&] { ImageReader().read(image, path); },
+                       [&] { ImageReader().read(header, path); }},
+                      path, what, kTiffHeaderWhere);
     EXPECT_TRUE(m == filled<unsigned char>(2, 2, 2, 7));
     EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
   }
@@ -715,27 +717,17 @@ TEST(TiffStack, AChainThatBreaksOffIsRefused) {
     c.damage(path);
     Image image = patterned(3, 2, 8, 99);
     VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
-    const std::vector<std::function<void()>> reads = {
-        [&] {
-          ImageHeader header;
-          ImageReader().read(header, path);
-        },
-        [&] { ImageReader().read(image, path); },
-        [&] {
-          ImageSourceTiffStackPlane source;
-          source.setTiffStackFilename(path);
-        },
-        [&] { m.load(path); }};
-    for (const std::function<void()>& read : reads) {
-      try {
-        read();
-        ADD_FAILURE() << "no error";
-      } catch (const FileFormatError& e) {
-        EXPECT_EQ(e.getWhere(), "void ImageReader::readTiffHeader(ImageHeader&, TIFF*)");
-        EXPECT_EQ(e.getWhat().rfind("TIFF directory chain is cut short", 0), 0u) << e.getWhat();
-        EXPECT_EQ(e.getFilename(), path);
-      }
-    }
+    expectEachRefused({[&] {
+                         ImageHeader header;
+                         ImageReader().read(header, path);
+                       },
+                       [&] { ImageReader().read(image, path); },
+                       [&] {
+                         ImageSourceTiffStackPlane source;
+                         source.setTiffStackFilename(path);
+                       },
+                       [&] { m.load(path); }},
+                      path, "TIFF directory chain is cut short", kTiffHeaderWhere);
     EXPECT_TRUE(holdsPattern(image, 0, 0, 3, 2, 99));
     EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
   }
@@ -752,13 +744,7 @@ TEST(TiffStack, ARealStackCutShortIsRefused) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 6 / 10));
   }
   VoxelMatrix<float> m = filled<float>(2, 2, 2, 7.0f);
-  try {
-    m.load(path);
-    ADD_FAILURE() << "no error";
-  } catch (const FileFormatError& e) {
-    EXPECT_EQ(e.getWhat().rfind("TIFF directory chain is cut short", 0), 0u) << e.getWhat();
-    EXPECT_EQ(e.getFilename(), path);
-  }
+  expectEachRefused({[&] { m.load(path); }}, path, "TIFF directory chain is cut short");
   EXPECT_TRUE(m == filled<float>(2, 2, 2, 7.0f));
 }
 
